@@ -1,0 +1,25 @@
+#include "data/PersistentDataPath.h"
+
+#include <mutex>
+
+#include "platform/core/Runtime.h"
+
+namespace {
+std::mutex sMutex;
+std::filesystem::path sOverride;
+}  // namespace
+
+std::filesystem::path PersistentDataPath() {
+    {
+        std::lock_guard lock(sMutex);
+        if (!sOverride.empty()) return sOverride;
+    }
+    if (platform::Runtime* runtime = platform::Runtime::Current(); runtime && !runtime->UserDataDir().empty())
+        return runtime->UserDataDir();
+    return std::filesystem::current_path() / "userdata";
+}
+
+void SetPersistentDataPath(const std::filesystem::path& folder) {
+    std::lock_guard lock(sMutex);
+    sOverride = folder;
+}

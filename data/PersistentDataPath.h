@@ -1,0 +1,10 @@
+// The device's persistent data folder, resolved in one place: an explicit override when one is
+// set (tools, tests), else the current runtime's user-data folder, else "userdata" under the
+// working directory.
+#pragma once
+
+#include <filesystem>
+
+std::filesystem::path PersistentDataPath();
+// An empty path clears the override.
+void SetPersistentDataPath(const std::filesystem::path& folder);
