@@ -1,0 +1,17 @@
+// The subcommands of the cabin executable. Each Add* function registers one subcommand whose
+// callback runs it and records the process exit code.
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+namespace cabin::app {
+
+void AddRunCommand(CLI::App& app);
+void AddPlayCommand(CLI::App& app);
+
+void SetExitCode(int code);
+int ExitCode();
+
+}  // namespace cabin::app

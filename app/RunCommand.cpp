@@ -1,0 +1,47 @@
+// cabin run: one headless device over a content folder.
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/Commands.h"
+#include "app/DeviceSetup.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneManager.h"
+
+namespace cabin::app {
+
+void AddRunCommand(CLI::App& app) {
+    struct Options {
+        std::string content = "content";
+        std::string scene;
+        std::string role = "actor";
+        std::string userData;
+        int frames = 600;
+        uint64_t seed = 1;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* run = app.add_subcommand("run", "Run one headless device: open a scene of a content folder, "
+                                              "step it on the simulated clock and print its log.");
+    run->add_option("--content", options->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    run->add_option("--scene", options->scene, "Scene to open (a file of <content>/Scenes)")->required();
+    run->add_option("--role", options->role, "Device role")->check(CLI::IsMember({"actor", "director"}))->capture_default_str();
+    run->add_option("--frames", options->frames, "Frames to run")->capture_default_str()->check(CLI::NonNegativeNumber);
+    run->add_option("--seed", options->seed, "Random seed")->capture_default_str();
+    run->add_option("--user-data", options->userData, "User-data folder of the device (default: userdata/<role>)");
+    run->callback([options] {
+        DeviceConfig config;
+        config.role = options->role == "director" ? VRPlayerType::Director : VRPlayerType::Actor;
+        config.content = options->content;
+        config.userData = options->userData.empty() ? "userdata/" + options->role : options->userData;
+        config.seed = options->seed;
+        config.name = options->role;
+        auto device = MakeDevice(config);
+        if (!StartDevice(*device, config, options->scene)) {
+            SetExitCode(1);
+            return;
+        }
+        device->Run(options->frames);
+        SetExitCode(0);
+    });
+}
+
+}  // namespace cabin::app

@@ -1,0 +1,18 @@
+// cabin: one executable for every way of running the game.
+#include <CLI/CLI.hpp>
+
+#include "app/Commands.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Cabin: an asymmetric two-player fright game (VR Actor and phone Director).\n"
+                 "Runs one or both devices headless on this machine."};
+    app.require_subcommand(1);
+    cabin::app::AddRunCommand(app);
+    cabin::app::AddPlayCommand(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    return cabin::app::ExitCode();
+}

@@ -1,0 +1,16 @@
+#include "flow/PlayerType.h"
+
+#include "platform/content/Registry.h"
+
+CABIN_REGISTER_COMPONENT(PlayerType);
+
+void PlayerType::SetType(VRPlayerType type) {
+    if (Set) return;
+    mCurrentType = type;
+    Set = true;
+}
+
+VRPlayerType PlayerType::CurrentType() {
+    PlayerType* instance = Get();
+    return instance ? instance->mCurrentType : VRPlayerType::Actor;
+}

@@ -1,0 +1,229 @@
+// FieldReader: reads the author-set fields of one component, record or nested struct from its
+// JSON object. Each class calls it through its Fields() declaration:
+//     template <class V> void Fields(V& v) { Base::Fields(v); v("_DoorId", _DoorId); }
+// A field absent from the file keeps its default. Faults throw ContentError with the JSON path;
+// the loader turns that into one error line and loads nothing of the file.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/Registry.h"
+#include "platform/core/EnumNames.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+class Runtime;
+
+class ContentError : public std::runtime_error {
+public:
+    ContentError(std::string jsonPath, const std::string& message)
+        : std::runtime_error(message), mPath(std::move(jsonPath)) {}
+    const std::string& jsonPath() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// What one file's load shares: the runtime, and the references to resolve once every object
+// of the file exists.
+class LoadContext {
+public:
+    LoadContext(Runtime& runtime, std::string file) : mRuntime(runtime), mFile(std::move(file)) {}
+    Runtime& runtime() { return mRuntime; }
+    const std::string& file() const { return mFile; }
+
+    struct Fixup {
+        std::string jsonPath;
+        std::string target;  // object path from a root of the file
+        std::function<bool(GameObject*)> apply;  // false: the object lacks the wanted component
+        std::string wanted;
+    };
+    void AddFixup(Fixup fixup) { mFixups.push_back(std::move(fixup)); }
+    std::vector<Fixup>& fixups() { return mFixups; }
+    std::shared_ptr<Asset> LoadAsset(const std::string& path, const std::string& jsonPath);
+
+private:
+    Runtime& mRuntime;
+    std::string mFile;
+    std::vector<Fixup> mFixups;
+};
+
+template <class T>
+concept HasFieldList = requires(T& t, class FieldReader& r) { t.Fields(r); };
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::false_type {};
+
+class FieldReader {
+public:
+    FieldReader(const nlohmann::json& object, std::string path, LoadContext& context,
+                std::set<std::string> ignored = {})
+        : mObject(object), mPath(std::move(path)), mContext(context), mSeen(std::move(ignored)) {}
+
+    template <class T>
+    void operator()(const char* name, T& value) {
+        mSeen.insert(name);
+        auto it = mObject.find(name);
+        if (it == mObject.end()) return;
+        Read(*it, value, mPath + "/" + name);
+    }
+
+    // Every key of the object must have been a declared field.
+    void Finish() const {
+        for (auto& [key, _] : mObject.items())
+            if (!mSeen.count(key)) throw ContentError(mPath + "/" + key, "unknown field '" + key + "'");
+    }
+
+    template <class T>
+    void Read(const nlohmann::json& j, T& value, const std::string& path) {
+        using nlohmann::json;
+        if constexpr (std::is_same_v<T, bool>) {
+            if (!j.is_boolean()) Fail(path, "expected true or false", j);
+            value = j.get<bool>();
+        } else if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) Fail(path, "expected an integer", j);
+            const long long v = j.get<long long>();
+            if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+                (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+                Fail(path, "integer out of range", j);
+            value = static_cast<T>(v);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            if (!j.is_number()) Fail(path, "expected a number", j);
+            value = j.get<T>();
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            if (!j.is_string()) Fail(path, "expected a string", j);
+            value = j.get<std::string>();
+        } else if constexpr (std::is_enum_v<T>) {
+            if (j.is_number_integer()) {
+                value = static_cast<T>(j.get<long long>());
+            } else if (j.is_string()) {
+                auto v = EnumFromName<T>(j.get<std::string>());
+                if (!v) Fail(path, "unknown value name", j);
+                value = *v;
+            } else {
+                Fail(path, "expected a value name or number", j);
+            }
+        } else if constexpr (std::is_same_v<T, Vec2>) {
+            ReadFloats(j, &value.x, 2, 2, path);
+        } else if constexpr (std::is_same_v<T, Vec3>) {
+            ReadFloats(j, &value.x, 3, 3, path);
+        } else if constexpr (std::is_same_v<T, Vec4>) {
+            ReadFloats(j, &value.x, 4, 4, path);
+        } else if constexpr (std::is_same_v<T, Quat>) {
+            Vec3 euler{};
+            ReadFloats(j, &euler.x, 3, 3, path);  // Euler angles in degrees
+            value = Math::Euler(euler);
+        } else if constexpr (std::is_same_v<T, Color>) {
+            float c[4] = {1, 1, 1, 1};
+            ReadFloats(j, c, 3, 4, path);
+            value = Color{c[0], c[1], c[2], c[3]};
+        } else if constexpr (IsVector<T>::value) {
+            if (!j.is_array()) Fail(path, "expected a list", j);
+            T out;
+            out.resize(j.size());
+            for (size_t i = 0; i < j.size(); ++i) Read(j[i], out[i], path + "/" + std::to_string(i));
+            value = std::move(out);
+        } else if constexpr (IsRef<T>::value) {
+            ReadRef(j, value, path);
+        } else if constexpr (IsSharedPtr<T>::value) {
+            using A = typename T::element_type;
+            if (j.is_null()) {
+                value = nullptr;
+                return;
+            }
+            if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string() || j.size() != 1)
+                Fail(path, "expected {\"asset\": \"path\"}", j);
+            auto asset = mContext.LoadAsset(j["asset"].get<std::string>(), path);
+            auto typed = std::dynamic_pointer_cast<A>(asset);
+            if (!typed) throw ContentError(path, "asset '" + j["asset"].get<std::string>() + "' is not of the wanted type");
+            value = std::move(typed);
+        } else if constexpr (HasFieldList<T>) {
+            if (!j.is_object()) Fail(path, "expected an object", j);
+            FieldReader nested(j, path, mContext);
+            value.Fields(nested);
+            nested.Finish();
+        } else {
+            static_assert(sizeof(T) == 0, "no content reader for this field type");
+        }
+    }
+
+    LoadContext& context() { return mContext; }
+
+private:
+    [[noreturn]] static void Fail(const std::string& path, const std::string& what, const nlohmann::json& j) {
+        throw ContentError(path, what + ", found " + j.dump());
+    }
+
+    void ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const std::string& path) {
+        if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+            Fail(path, "expected a list of " + std::to_string(minCount) + " numbers", j);
+        for (size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) Fail(path + "/" + std::to_string(i), "expected a number", j[i]);
+            out[i] = j[i].get<float>();
+        }
+    }
+
+    template <class T>
+    void ReadRef(const nlohmann::json& j, Ref<T>& value, const std::string& path) {
+        if (j.is_null()) {
+            value = nullptr;
+            return;
+        }
+        if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string() || j.size() != 1)
+            Fail(path, "expected {\"ref\": \"path/in/scene\"}", j);
+        Ref<T>* slot = &value;
+        LoadContext::Fixup fix;
+        fix.jsonPath = path;
+        fix.target = j["ref"].get<std::string>();
+        if constexpr (std::is_same_v<T, GameObject>) {
+            fix.apply = [slot](GameObject* go) { slot->Reset(go); return true; };
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            fix.apply = [slot](GameObject* go) { slot->Reset(&go->transform()); return true; };
+        } else {
+            const char* wanted = TypeRegistry::NameOf(typeid(T));
+            fix.wanted = wanted ? wanted : "the wanted component";
+            fix.apply = [slot](GameObject* go) {
+                T* c = go->GetComponent<T>();
+                slot->Reset(c);
+                return c != nullptr;
+            };
+        }
+        mContext.AddFixup(std::move(fix));
+    }
+
+    const nlohmann::json& mObject;
+    std::string mPath;
+    LoadContext& mContext;
+    std::set<std::string> mSeen;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+// Scene: a loaded set of root objects. Scenes are loaded and unloaded by name through the
+// SceneManager; one of them is the active scene, where new objects are created.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+class Runtime;
+
+class Scene {
+public:
+    Scene(Runtime& runtime, std::string name, int buildIndex, int handle);
+    ~Scene();
+
+    const std::string& name() const { return mName; }
+    int buildIndex() const { return mBuildIndex; }
+    int handle() const { return mHandle; }
+    bool isLoaded() const { return mLoaded; }
+    int rootCount() const { return static_cast<int>(mRoots.size()); }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    // Object by path from a root ("Root/Child"), active or not.
+    GameObject* Find(std::string_view path) const;
+
+private:
+    friend class SceneManager;
+    friend class GameObject;
+    friend class Transform;
+    friend class Runtime;
+    friend class Resources;
+
+    void AddRoot(std::unique_ptr<GameObject> root);
+    std::unique_ptr<GameObject> TakeRoot(GameObject* root);
+    void DestroyAll();
+
+    Runtime& mRuntime;
+    std::string mName;
+    int mBuildIndex;
+    int mHandle;
+    bool mLoaded = false;
+    std::vector<std::unique_ptr<GameObject>> mRoots;
+};
+
+}  // namespace platform
