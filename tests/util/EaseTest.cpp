@@ -94,11 +94,12 @@ TEST(Ease, BounceOutAtHalfIsExact) {
     EXPECT_FLOAT_EQ(Ease::Out(0.5f, eEaseType::Bounce), 0.765625f);
 }
 
+// Circular is steepest at the join (its slope is unbounded there), hence the tiny step.
 TEST(Ease, InOutIsContinuousAtTheJoin) {
     for (eEaseType type : cAllTypes) {
         SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type));
-        float below = Ease::InOut(0.5f - 1e-4f, type);
-        float above = Ease::InOut(0.5f + 1e-4f, type);
+        float below = Ease::InOut(0.5f - 1e-6f, type);
+        float above = Ease::InOut(0.5f + 1e-6f, type);
         EXPECT_NEAR(below, above, 0.01f);
         EXPECT_NEAR(Ease::InOut(0.5f, type), 0.5f, 1e-6f);
     }
