@@ -1,0 +1,68 @@
+#include "app/RoomsCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <memory>
+
+#include "app/Commands.h"
+#include "platform/net/RoomServer.h"
+
+namespace {
+
+platform::net::RoomServer* sServer = nullptr;
+
+void OnStopSignal(int) {
+    if (sServer) sServer->RequestStop();
+}
+
+}  // namespace
+
+namespace cabin::app {
+
+void AddRoomsCommand(CLI::App& app) {
+    auto settings = std::make_shared<platform::net::RoomServerSettings>();
+    CLI::App* rooms = app.add_subcommand("rooms", "Run the room server (ENet, UDP)");
+    rooms->add_option("--port", settings->port, "First UDP port (0: any free port)")->capture_default_str();
+    rooms->add_option("--bind", settings->bindAddress, "Address to listen on")->capture_default_str();
+    rooms->add_option("--hosts", settings->hostCount, "Listen on this many consecutive ports (4,000 peers each)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
+    rooms->add_option("--regions", settings->regions, "Region codes served")->delimiter(',');
+    rooms->add_option("--best-region", settings->bestRegion, "Region for clients that ask for none")
+        ->capture_default_str();
+    rooms->add_option("--max-room-size", settings->maxRoomSize, "Largest player limit a room may ask for")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
+    rooms->add_option("--join-fail-budget", settings->joinFailBudget,
+                      "Failed joins and creates a peer may make before it must wait")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    rooms->add_option("--join-fail-refill", settings->joinFailRefillSeconds,
+                      "Seconds for the failed-join budget to regain one attempt")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 3600.0));
+    rooms->add_option("--bad-message-limit", settings->badMessageLimit,
+                      "Malformed messages a peer may send before it is dropped")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 100000));
+    rooms->add_option("--timeout-ms", settings->peerTimeoutMs, "Drop a peer that acknowledges nothing for this long")
+        ->capture_default_str()
+        ->check(CLI::Range(100u, 600000u));
+    rooms->callback([settings] {
+        platform::net::RoomServer server(*settings);
+        if (!server.Start()) {
+            SetExitCode(1);
+            return;
+        }
+        sServer = &server;
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+        server.Run();
+        sServer = nullptr;
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+    });
+}
+
+}  // namespace cabin::app

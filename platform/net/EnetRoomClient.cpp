@@ -1,0 +1,293 @@
+#include "platform/net/EnetRoomClient.h"
+
+#include <enet/enet.h>
+
+#include "platform/core/Log.h"
+#include "platform/net/EnetLibrary.h"
+#include "platform/net/Protocol.h"
+#include "platform/net/WireReader.h"
+
+namespace platform::net {
+
+using protocol::MsgType;
+
+EnetRoomClient::EnetRoomClient(EnetClientSettings settings) : mSettings(std::move(settings)) {
+    mLimits = mSettings.limits;
+    mLibrary = EnetLibrary::Acquire();
+}
+
+EnetRoomClient::~EnetRoomClient() {
+    if (mPeer && mTransportUp) {
+        PackOut();
+        enet_peer_disconnect_now(mPeer, static_cast<uint32_t>(protocol::WireDisconnect::ClientLeft));
+    }
+    CloseTransport();
+    if (mLibrary) EnetLibrary::Release();
+}
+
+void EnetRoomClient::CloseTransport() {
+    if (mHost) enet_host_destroy(mHost);
+    ++mTransportGeneration;
+    mHost = nullptr;
+    mPeer = nullptr;
+    mTransportUp = false;
+    mOut.clear();
+}
+
+void EnetRoomClient::QueueLocal(RoomEvent event) { mLocalEvents.push_back(std::move(event)); }
+
+void EnetRoomClient::ReportDisconnect(DisconnectCause cause) {
+    RoomEvent event;
+    event.kind = RoomEvent::Kind::Disconnected;
+    event.cause = cause;
+    QueueLocal(std::move(event));
+}
+
+bool EnetRoomClient::Connect(std::string_view fixedRegion) {
+    if (State() != ClientState::Disconnected) return false;
+    SetState(ClientState::Connecting);
+    mRegionAsked = std::string(fixedRegion);
+    mLocalEvents.clear();
+    CloseTransport();
+    if (mRegionAsked.size() > mLimits.maxNameBytes) {
+        ReportDisconnect(DisconnectCause::InvalidRegion);
+        return true;
+    }
+    ENetAddress address{};
+    if (!mLibrary || enet_address_set_host(&address, mSettings.serverHost.c_str()) != 0) {
+        Log::Warning("NETWORK: cannot resolve room server " + mSettings.serverHost);
+        ReportDisconnect(DisconnectCause::ConnectFailed);
+        return true;
+    }
+    address.port = mSettings.serverPort;
+    mHost = enet_host_create(nullptr, 1, 1, 0, 0);
+    if (mHost) {
+        mHost->maximumPacketSize = mLimits.maxPacketBytes;
+        mHost->maximumWaitingData = mLimits.maxPacketBytes * 4;
+        mPeer = enet_host_connect(mHost, &address, 1, 0);
+    }
+    if (!mPeer) {
+        Log::Warning("NETWORK: cannot open a connection to the room server");
+        CloseTransport();
+        ReportDisconnect(DisconnectCause::ConnectFailed);
+        return true;
+    }
+    enet_peer_timeout(mPeer, ENET_PEER_TIMEOUT_LIMIT, mSettings.timeoutMs, mSettings.timeoutMs);
+    enet_peer_ping_interval(mPeer, mSettings.pingIntervalMs);
+    return true;
+}
+
+void EnetRoomClient::Disconnect() {
+    if (State() == ClientState::Disconnected || State() == ClientState::Disconnecting) return;
+    if (mPeer && mTransportUp) {
+        PackOut();
+        enet_host_flush(mHost);
+        enet_peer_disconnect_now(mPeer, static_cast<uint32_t>(protocol::WireDisconnect::ClientLeft));
+    }
+    CloseTransport();
+    // What was received but not yet dispatched belongs to the connection being dropped.
+    mLocalEvents.clear();
+    SetState(ClientState::Disconnecting);
+    ReportDisconnect(DisconnectCause::ClientDisconnect);
+}
+
+bool EnetRoomClient::CreateRoom(std::string_view name, int maxPlayers) {
+    if (State() != ClientState::ConnectedToMaster) return false;
+    if (name.size() > mLimits.maxNameBytes) {
+        Log::Warning("NETWORK: room name too long");
+        return false;
+    }
+    SetState(ClientState::Joining);
+    protocol::WriteCreateRoom(mOut, name, maxPlayers);
+    return true;
+}
+
+bool EnetRoomClient::JoinRoom(std::string_view name) {
+    if (State() != ClientState::ConnectedToMaster) return false;
+    if (name.size() > mLimits.maxNameBytes) {
+        Log::Warning("NETWORK: room name too long");
+        return false;
+    }
+    SetState(ClientState::Joining);
+    protocol::WriteJoinRoom(mOut, name);
+    return true;
+}
+
+bool EnetRoomClient::LeaveRoom() {
+    if (State() != ClientState::InRoom) return false;
+    SetState(ClientState::Leaving);
+    protocol::WriteLeaveRoom(mOut);
+    return true;
+}
+
+void EnetRoomClient::SendInstantiate(const NetObjectInfo& object) { protocol::WriteInstantiate(mOut, object); }
+
+void EnetRoomClient::SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) {
+    protocol::WriteRpc(mOut, target, viewId, method, params);
+}
+
+void EnetRoomClient::PackOut() {
+    if (!mPeer || !mTransportUp || mOut.empty()) return;
+    // Cut at message boundaries into datagram-sized packets.
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < mOut.size()) {
+        size_t length = protocol::cFrameHeaderBytes + static_cast<size_t>(mOut[pos] | (mOut[pos + 1] << 8));
+        if (pos > start && pos + length - start > mSettings.packetChunkBytes) {
+            enet_peer_send(mPeer, protocol::cChannel,
+                           enet_packet_create(mOut.data() + start, pos - start, ENET_PACKET_FLAG_RELIABLE));
+            start = pos;
+        }
+        pos += length;
+    }
+    enet_peer_send(mPeer, protocol::cChannel,
+                   enet_packet_create(mOut.data() + start, mOut.size() - start, ENET_PACKET_FLAG_RELIABLE));
+    mOut.clear();
+}
+
+void EnetRoomClient::Flush() {
+    if (!mHost) return;
+    PackOut();
+    enet_host_flush(mHost);
+}
+
+void EnetRoomClient::Service() {
+    while (!mLocalEvents.empty()) {
+        RoomEvent event = std::move(mLocalEvents.front());
+        mLocalEvents.pop_front();
+        Apply(event);
+    }
+    if (!mHost) return;
+    PackOut();
+    ENetEvent event;
+    // A callback may disconnect (closing the host) or reconnect (a new host): stop then.
+    uint64_t generation = mTransportGeneration;
+    while (mHost && mTransportGeneration == generation && enet_host_service(mHost, &event, 0) > 0) HandleEvent(event);
+    if (mHost && mTransportGeneration == generation) Flush();
+}
+
+void EnetRoomClient::HandleEvent(ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            mTransportUp = true;
+            protocol::WriteHello(mOut, mRegionAsked, mSettings.nickName);
+            PackOut();
+            return;
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            DisconnectCause cause = mTransportUp ? protocol::CauseFromWire(event.data) : DisconnectCause::ConnectFailed;
+            mPeer = nullptr;  // ENet has reset it
+            CloseTransport();
+            RoomEvent lost;
+            lost.kind = RoomEvent::Kind::Disconnected;
+            lost.cause = cause;
+            Apply(lost);
+            return;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            HandlePacket(event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            return;
+        }
+        case ENET_EVENT_TYPE_NONE: return;
+    }
+}
+
+void EnetRoomClient::HandlePacket(const uint8_t* data, size_t size) {
+    size_t pos = 0;
+    uint64_t generation = mTransportGeneration;
+    while (pos < size && mTransportGeneration == generation) {
+        size_t length = size - pos < protocol::cFrameHeaderBytes
+                            ? 0
+                            : static_cast<size_t>(data[pos] | (data[pos + 1] << 8));
+        pos += protocol::cFrameHeaderBytes;
+        if (length == 0 || length > mLimits.maxMessageBytes || pos > size || length > size - pos) {
+            ++mMalformedDropped;
+            Log::Warning("NETWORK: dropped a malformed packet from the room server");
+            return;
+        }
+        if (!HandleMessage(data + pos, length)) {
+            ++mMalformedDropped;
+            Log::Warning("NETWORK: dropped a malformed message from the room server");
+        }
+        pos += length;
+    }
+}
+
+bool EnetRoomClient::HandleMessage(const uint8_t* data, size_t size) {
+    WireReader r(data + 1, size - 1);
+    const size_t cName = mLimits.maxNameBytes;
+    RoomEvent event;
+    switch (static_cast<MsgType>(data[0])) {
+        case MsgType::Welcome:
+            event.kind = RoomEvent::Kind::Connected;
+            event.text = std::string(r.Str(cName));
+            break;
+        case MsgType::Joined: {
+            event.kind = RoomEvent::Kind::JoinedRoom;
+            event.room.name = std::string(r.Str(cName));
+            event.room.maxPlayers = r.I32();
+            event.actor = r.I32();
+            event.room.masterActor = r.I32();
+            uint16_t count = r.U16();
+            if (count > 255) return false;
+            for (uint16_t i = 0; i < count && r.Ok(); ++i) {
+                Player p;
+                p.actorNumber = r.I32();
+                p.nickName = std::string(r.Str(cName));
+                event.room.players.push_back(std::move(p));
+            }
+            break;
+        }
+        case MsgType::JoinFailed:
+        case MsgType::CreateFailed:
+            event.kind = static_cast<MsgType>(data[0]) == MsgType::JoinFailed ? RoomEvent::Kind::JoinFailed
+                                                                               : RoomEvent::Kind::CreateFailed;
+            event.code = r.I32();
+            event.text = std::string(r.Str(mLimits.maxStringBytes));
+            break;
+        case MsgType::LeftRoom: event.kind = RoomEvent::Kind::LeftRoom; break;
+        case MsgType::PlayerJoined:
+            event.kind = RoomEvent::Kind::PlayerJoined;
+            event.player.actorNumber = r.I32();
+            event.player.nickName = std::string(r.Str(cName));
+            break;
+        case MsgType::PlayerLeft:
+            event.kind = RoomEvent::Kind::PlayerLeft;
+            event.player.actorNumber = r.I32();
+            break;
+        case MsgType::MasterChanged:
+            event.kind = RoomEvent::Kind::MasterChanged;
+            event.actor = r.I32();
+            break;
+        case MsgType::Instantiated:
+            event.kind = RoomEvent::Kind::Instantiated;
+            event.object.viewId = r.I32();
+            event.object.ownerActor = r.I32();
+            event.object.prefabName = std::string(r.Str(cName));
+            event.object.position = r.Vec3();
+            event.object.rotation = r.Quat();
+            break;
+        case MsgType::RpcRelay: {
+            event.kind = RoomEvent::Kind::Rpc;
+            event.call.senderActor = r.I32();
+            event.call.viewId = r.I32();
+            event.call.method = std::string(r.Str(cName));
+            uint8_t count = r.U8();
+            if (count > mLimits.maxParams) return false;
+            event.call.params.resize(count);
+            for (RpcValue& value : event.call.params)
+                if (!r.Value(mLimits, value)) break;
+            if (r.NonFinite()) {
+                WarnNonFinite(event.call.senderActor, event.call.method);
+                return true;
+            }
+            break;
+        }
+        default: return false;
+    }
+    if (!r.Ok() || !r.AtEnd()) return false;
+    Apply(event);
+    return true;
+}
+
+}  // namespace platform::net

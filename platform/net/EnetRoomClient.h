@@ -1,0 +1,72 @@
+// EnetRoomClient: a device's client of a RoomServer over UDP (ENet). Calls and requests are
+// queued and sent together from Service() (or Flush()), so one frame's calls share datagrams.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/net/RoomClientBase.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+namespace platform::net {
+
+struct EnetClientSettings {
+    std::string serverHost = "127.0.0.1";
+    uint16_t serverPort = 7777;
+    std::string nickName;
+    uint32_t timeoutMs = 5000;      // no acknowledgement for this long: ClientTimeout
+    uint32_t pingIntervalMs = 500;  // keeps an idle connection's time-out honest
+    size_t packetChunkBytes = 1200;
+    WireLimits limits;
+};
+
+class EnetRoomClient : public RoomClientBase {
+public:
+    explicit EnetRoomClient(EnetClientSettings settings = {});
+    ~EnetRoomClient() override;
+    EnetRoomClient(const EnetRoomClient&) = delete;
+    EnetRoomClient& operator=(const EnetRoomClient&) = delete;
+
+    bool Connect(std::string_view fixedRegion) override;
+    void Disconnect() override;
+    bool CreateRoom(std::string_view name, int maxPlayers) override;
+    bool JoinRoom(std::string_view name) override;
+    bool LeaveRoom() override;
+    void Service() override;
+    // Sends what is queued now, without receiving (latency-sensitive senders).
+    void Flush();
+
+    const EnetClientSettings& Settings() const { return mSettings; }
+    uint64_t MalformedDropped() const { return mMalformedDropped; }
+
+protected:
+    void SendInstantiate(const NetObjectInfo& object) override;
+    void SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) override;
+
+private:
+    void HandleEvent(_ENetEvent& event);
+    void HandlePacket(const uint8_t* data, size_t size);
+    bool HandleMessage(const uint8_t* data, size_t size);
+    void QueueLocal(RoomEvent event);
+    void ReportDisconnect(DisconnectCause cause);
+    void PackOut();
+    void CloseTransport();
+
+    EnetClientSettings mSettings;
+    _ENetHost* mHost = nullptr;
+    _ENetPeer* mPeer = nullptr;
+    bool mTransportUp = false;  // the ENet connection is established
+    bool mLibrary = false;
+    uint64_t mTransportGeneration = 0;  // bumped when the host closes, so loops over it stop
+    std::string mRegionAsked;
+    std::vector<uint8_t> mOut;            // messages not yet handed to ENet
+    std::deque<RoomEvent> mLocalEvents;   // outcomes known without the server (delivered next)
+    uint64_t mMalformedDropped = 0;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,107 @@
+#include "platform/net/Protocol.h"
+
+namespace platform::net::protocol {
+
+DisconnectCause CauseFromWire(uint32_t code) {
+    switch (static_cast<WireDisconnect>(code)) {
+        case WireDisconnect::TimedOut: return DisconnectCause::ClientTimeout;
+        case WireDisconnect::Shutdown: return DisconnectCause::ServerDisconnect;
+        case WireDisconnect::InvalidRegion: return DisconnectCause::InvalidRegion;
+        case WireDisconnect::ProtocolViolation: return DisconnectCause::ProtocolViolation;
+        case WireDisconnect::ServerTimeout: return DisconnectCause::ServerTimeout;
+        case WireDisconnect::ClientLeft: return DisconnectCause::ServerDisconnect;
+    }
+    return DisconnectCause::ServerDisconnect;
+}
+
+void WriteHello(std::vector<uint8_t>& out, std::string_view region, std::string_view nick) {
+    Frame f(out, MsgType::Hello);
+    f.W().U16(cVersion);
+    f.W().Str(region);
+    f.W().Str(nick);
+}
+
+void WriteCreateRoom(std::vector<uint8_t>& out, std::string_view name, int maxPlayers) {
+    Frame f(out, MsgType::CreateRoom);
+    f.W().Str(name);
+    f.W().I32(maxPlayers);
+}
+
+void WriteJoinRoom(std::vector<uint8_t>& out, std::string_view name) {
+    Frame f(out, MsgType::JoinRoom);
+    f.W().Str(name);
+}
+
+void WriteLeaveRoom(std::vector<uint8_t>& out) { Frame f(out, MsgType::LeaveRoom); }
+
+void WriteInstantiate(std::vector<uint8_t>& out, const NetObjectInfo& object) {
+    Frame f(out, MsgType::Instantiate);
+    f.W().I32(object.viewId);
+    f.W().Str(object.prefabName);
+    f.W().Vec3(object.position);
+    f.W().Quat(object.rotation);
+}
+
+void WriteRpc(std::vector<uint8_t>& out, RpcTarget target, int viewId, std::string_view method,
+              const RpcParams& params) {
+    Frame f(out, MsgType::Rpc);
+    f.W().U8(static_cast<uint8_t>(target));
+    f.W().I32(viewId);
+    f.W().Str(method);
+    f.W().U8(static_cast<uint8_t>(params.size()));
+    for (const RpcValue& value : params) f.W().Value(value);
+}
+
+void WriteWelcome(std::vector<uint8_t>& out, std::string_view region) {
+    Frame f(out, MsgType::Welcome);
+    f.W().Str(region);
+}
+
+void WriteJoined(std::vector<uint8_t>& out, const RoomInfo& room, int localActor) {
+    Frame f(out, MsgType::Joined);
+    f.W().Str(room.name);
+    f.W().I32(room.maxPlayers);
+    f.W().I32(localActor);
+    f.W().I32(room.masterActor);
+    f.W().U16(static_cast<uint16_t>(room.players.size()));
+    for (const Player& p : room.players) {
+        f.W().I32(p.actorNumber);
+        f.W().Str(p.nickName);
+    }
+}
+
+void WriteRefused(std::vector<uint8_t>& out, MsgType type, RoomError code, std::string_view message) {
+    Frame f(out, type);
+    f.W().I32(static_cast<int32_t>(code));
+    f.W().Str(message);
+}
+
+void WriteLeftRoom(std::vector<uint8_t>& out) { Frame f(out, MsgType::LeftRoom); }
+
+void WritePlayer(std::vector<uint8_t>& out, MsgType type, const Player& player) {
+    Frame f(out, type);
+    f.W().I32(player.actorNumber);
+    if (type == MsgType::PlayerJoined) f.W().Str(player.nickName);
+}
+
+void WriteMasterChanged(std::vector<uint8_t>& out, int actor) {
+    Frame f(out, MsgType::MasterChanged);
+    f.W().I32(actor);
+}
+
+void WriteInstantiated(std::vector<uint8_t>& out, const NetObjectInfo& object) {
+    Frame f(out, MsgType::Instantiated);
+    f.W().I32(object.viewId);
+    f.W().I32(object.ownerActor);
+    f.W().Str(object.prefabName);
+    f.W().Vec3(object.position);
+    f.W().Quat(object.rotation);
+}
+
+void WriteRpcRelay(std::vector<uint8_t>& out, int senderActor, const uint8_t* fromViewId, size_t bytes) {
+    Frame f(out, MsgType::RpcRelay);
+    f.W().I32(senderActor);
+    f.W().Bytes(fromViewId, bytes);
+}
+
+}  // namespace platform::net::protocol

@@ -1,0 +1,104 @@
+// The room protocol over ENet: one reliable ordered channel; each ENet packet carries one or
+// more messages, each framed as [u16 length][u8 type][fields]. Values are little-endian (see
+// WireWriter). The server stamps the sender on every relayed message; a client never names it.
+//
+// Client -> server                         Server -> client
+//   Hello      u16 version, region, nick     Welcome       region
+//   CreateRoom name, i32 maxPlayers          Joined        name, i32 max, i32 you, i32 master,
+//   JoinRoom   name                                        u16 n, n x (i32 actor, nick)
+//   LeaveRoom                                JoinFailed / CreateFailed  i32 code, message
+//   Instantiate i32 view, prefab, vec3, quat LeftRoom
+//   Rpc        u8 target, i32 view, method,  PlayerJoined  i32 actor, nick
+//              u8 n, n x tagged value        PlayerLeft    i32 actor
+//                                            MasterChanged i32 actor
+//                                            Instantiated  i32 view, i32 owner, prefab, vec3, quat
+//                                            RpcRelay      i32 sender, i32 view, method, u8 n, values
+// An ENet disconnect carries a WireDisconnect code; zero means the peer timed out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/net/DisconnectCause.h"
+#include "platform/net/RoomTypes.h"
+#include "platform/net/RpcValue.h"
+#include "platform/net/WireWriter.h"
+
+namespace platform::net::protocol {
+
+constexpr uint16_t cVersion = 1;
+constexpr uint8_t cChannel = 0;
+constexpr size_t cFrameHeaderBytes = 2;
+
+enum class MsgType : uint8_t {
+    Hello = 1,
+    CreateRoom = 2,
+    JoinRoom = 3,
+    LeaveRoom = 4,
+    Instantiate = 5,
+    Rpc = 6,
+
+    Welcome = 101,
+    Joined = 102,
+    JoinFailed = 103,
+    CreateFailed = 104,
+    LeftRoom = 105,
+    PlayerJoined = 106,
+    PlayerLeft = 107,
+    MasterChanged = 108,
+    Instantiated = 109,
+    RpcRelay = 110,
+};
+
+enum class WireDisconnect : uint32_t {
+    TimedOut = 0,
+    Shutdown = 1,
+    InvalidRegion = 2,
+    ProtocolViolation = 3,
+    ServerTimeout = 4,
+    ClientLeft = 5,
+};
+
+// The cause a client reports for a disconnect the server sent (or a time-out, code 0).
+DisconnectCause CauseFromWire(uint32_t code);
+
+// Appends one framed message: Begin writes the header, End patches its length.
+class Frame {
+public:
+    Frame(std::vector<uint8_t>& out, MsgType type) : mOut(out), mWriter(out), mStart(out.size()) {
+        mWriter.U16(0);
+        mWriter.U8(static_cast<uint8_t>(type));
+    }
+    ~Frame() { mWriter.PatchU16(mStart, static_cast<uint16_t>(mOut.size() - mStart - cFrameHeaderBytes)); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    WireWriter& W() { return mWriter; }
+
+private:
+    std::vector<uint8_t>& mOut;
+    WireWriter mWriter;
+    size_t mStart;
+};
+
+// Client messages.
+void WriteHello(std::vector<uint8_t>& out, std::string_view region, std::string_view nick);
+void WriteCreateRoom(std::vector<uint8_t>& out, std::string_view name, int maxPlayers);
+void WriteJoinRoom(std::vector<uint8_t>& out, std::string_view name);
+void WriteLeaveRoom(std::vector<uint8_t>& out);
+void WriteInstantiate(std::vector<uint8_t>& out, const NetObjectInfo& object);
+void WriteRpc(std::vector<uint8_t>& out, RpcTarget target, int viewId, std::string_view method,
+              const RpcParams& params);
+
+// Server messages.
+void WriteWelcome(std::vector<uint8_t>& out, std::string_view region);
+void WriteJoined(std::vector<uint8_t>& out, const RoomInfo& room, int localActor);
+void WriteRefused(std::vector<uint8_t>& out, MsgType type, RoomError code, std::string_view message);
+void WriteLeftRoom(std::vector<uint8_t>& out);
+void WritePlayer(std::vector<uint8_t>& out, MsgType type, const Player& player);
+void WriteMasterChanged(std::vector<uint8_t>& out, int actor);
+void WriteInstantiated(std::vector<uint8_t>& out, const NetObjectInfo& object);
+// A relayed call: the sender, then the client's call from its view id on, unchanged.
+void WriteRpcRelay(std::vector<uint8_t>& out, int senderActor, const uint8_t* fromViewId, size_t bytes);
+
+}  // namespace platform::net::protocol

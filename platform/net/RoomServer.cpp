@@ -1,0 +1,463 @@
+#include "platform/net/RoomServer.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/Log.h"
+#include "platform/net/EnetLibrary.h"
+#include "platform/net/Protocol.h"
+#include "platform/net/WireReader.h"
+
+namespace platform::net {
+
+using protocol::MsgType;
+using protocol::WireDisconnect;
+
+struct RoomServer::Session {
+    ENetPeer* peer = nullptr;
+    std::string address;
+    bool greeted = false;
+    bool closing = false;
+    bool dirty = false;
+    bool warnedNonFinite = false;
+    bool warnedMalformed = false;
+    std::string region;
+    std::string nick;
+    Room* room = nullptr;
+    int actor = 0;
+    std::vector<int> views;  // the views this player instantiated in its room
+    std::vector<uint8_t> out;
+    double joinTokens = 0.0;
+    double lastRefill = 0.0;
+    int badMessages = 0;
+};
+
+struct RoomServer::Room {
+    std::string key;
+    RoomInfo info;  // players in order of arrival
+    std::vector<Session*> members;
+    std::vector<NetObjectInfo> objects;
+    int nextActor = 1;
+};
+
+namespace {
+
+double NowSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string AddressText(const ENetAddress& address) {
+    char ip[64] = {0};
+    if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) std::snprintf(ip, sizeof ip, "?");
+    return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+std::string RoomKey(const std::string& region, std::string_view name) {
+    std::string key = region;
+    key.push_back('\0');
+    key.append(name);
+    return key;
+}
+
+}  // namespace
+
+RoomServer::RoomServer(RoomServerSettings settings) : mSettings(std::move(settings)) {}
+
+RoomServer::~RoomServer() { Shutdown(); }
+
+bool RoomServer::Start() {
+    if (Running()) return true;
+    if (mSettings.hostCount < 1 || mSettings.peersPerHost < 1 || mSettings.peersPerHost > ENET_PROTOCOL_MAXIMUM_PEER_ID ||
+        mSettings.maxRoomSize < 1 || mSettings.maxRoomSize > 64) {
+        Log::Error("Rooms: invalid settings (hosts, peers per host or room size out of range)");
+        return false;
+    }
+    if (std::find(mSettings.regions.begin(), mSettings.regions.end(), mSettings.bestRegion) == mSettings.regions.end()) {
+        Log::Error("Rooms: the best region " + mSettings.bestRegion + " is not one of the regions");
+        return false;
+    }
+    if (!EnetLibrary::Acquire()) return false;
+    mLibrary = true;
+    for (int i = 0; i < mSettings.hostCount; ++i) {
+        ENetAddress address{};
+        if (enet_address_set_host_ip(&address, mSettings.bindAddress.c_str()) != 0) {
+            Log::Error("Rooms: cannot use bind address " + mSettings.bindAddress);
+            CloseHosts(false);
+            return false;
+        }
+        address.port = mSettings.port == 0 ? 0 : static_cast<uint16_t>(mSettings.port + i);
+        ENetHost* host = enet_host_create(&address, mSettings.peersPerHost, 1, 0, 0);
+        if (!host) {
+            Log::Error("Rooms: cannot listen on " + mSettings.bindAddress + ":" + std::to_string(address.port));
+            CloseHosts(false);
+            return false;
+        }
+        host->maximumPacketSize = mSettings.limits.maxPacketBytes;
+        host->maximumWaitingData = mSettings.limits.maxPacketBytes * 4;
+        ENetAddress bound{};
+        enet_socket_get_address(host->socket, &bound);
+        mHosts.push_back(host);
+        mPorts.push_back(bound.port);
+    }
+    std::string ports;
+    for (uint16_t p : mPorts) ports += (ports.empty() ? "" : ",") + std::to_string(p);
+    Log::Info("Rooms: listening on " + mSettings.bindAddress + " port " + ports);
+    return true;
+}
+
+void RoomServer::Run() {
+    while (!mStopRequested.load() && Running()) Poll(1);
+    Shutdown();
+}
+
+void RoomServer::Shutdown() {
+    if (!Running()) return;
+    FlushAll();
+    CloseHosts(true);
+    Log::Info("Rooms: stopped");
+}
+
+void RoomServer::Abandon() { CloseHosts(false); }
+
+void RoomServer::CloseHosts(bool notify) {
+    for (ENetHost* host : mHosts) {
+        for (size_t i = 0; i < host->peerCount; ++i) {
+            ENetPeer* peer = &host->peers[i];
+            if (notify && peer->state == ENET_PEER_STATE_CONNECTED)
+                enet_peer_disconnect_now(peer, static_cast<uint32_t>(WireDisconnect::Shutdown));
+            delete static_cast<Session*>(peer->data);
+            peer->data = nullptr;
+        }
+        enet_host_destroy(host);
+    }
+    if (mLibrary) EnetLibrary::Release();
+    mLibrary = false;
+    mHosts.clear();
+    mPorts.clear();
+    mRooms.clear();
+    mDirty.clear();
+    mStats.peersConnected = 0;
+    mStats.rooms = 0;
+}
+
+void RoomServer::Poll(uint32_t waitMs) {
+    if (!Running()) return;
+    if (waitMs > 0) {
+        ENetSocketSet set;
+        ENET_SOCKETSET_EMPTY(set);
+        ENetSocket maxSocket = 0;
+        for (ENetHost* host : mHosts) {
+            ENET_SOCKETSET_ADD(set, host->socket);
+            maxSocket = std::max(maxSocket, host->socket);
+        }
+        enet_socketset_select(maxSocket, &set, nullptr, waitMs);
+    }
+    // Bounded, so a flood cannot keep the loop from sending.
+    constexpr int cMaxEventsPerHost = 8192;
+    for (ENetHost* host : mHosts) {
+        ENetEvent event;
+        for (int n = 0; n < cMaxEventsPerHost && enet_host_service(host, &event, 0) > 0; ++n) HandleEvent(event);
+    }
+    FlushAll();
+}
+
+void RoomServer::HandleEvent(ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            auto* session = new Session;
+            session->peer = event.peer;
+            session->address = AddressText(event.peer->address);
+            session->joinTokens = mSettings.joinFailBudget;
+            session->lastRefill = NowSeconds();
+            event.peer->data = session;
+            enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, mSettings.peerTimeoutMs, mSettings.peerTimeoutMs);
+            ++mStats.peersConnected;
+            return;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            auto* session = static_cast<Session*>(event.peer->data);
+            if (!session) return;
+            if (event.data == static_cast<uint32_t>(WireDisconnect::TimedOut) && !session->closing) ++mStats.timeouts;
+            RemoveFromRoom(*session);
+            std::erase(mDirty, session);
+            event.peer->data = nullptr;
+            delete session;
+            --mStats.peersConnected;
+            return;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            auto* session = static_cast<Session*>(event.peer->data);
+            if (session && !session->closing) HandlePacket(*session, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+            return;
+        }
+        case ENET_EVENT_TYPE_NONE: return;
+    }
+}
+
+void RoomServer::HandlePacket(Session& session, const uint8_t* data, size_t size) {
+    size_t pos = 0;
+    while (pos < size && !session.closing) {
+        if (size - pos < protocol::cFrameHeaderBytes) return Malformed(session, "truncated frame");
+        size_t length = static_cast<size_t>(data[pos] | (data[pos + 1] << 8));
+        pos += protocol::cFrameHeaderBytes;
+        if (length == 0 || length > mSettings.limits.maxMessageBytes) return Malformed(session, "bad message length");
+        if (length > size - pos) return Malformed(session, "truncated message");
+        ++mStats.messagesReceived;
+        if (!HandleMessage(session, data + pos, length)) Malformed(session, "malformed or unknown message");
+        pos += length;
+    }
+}
+
+void RoomServer::Malformed(Session& session, const char* what) {
+    ++mStats.malformedDropped;
+    ++session.badMessages;
+    if (!session.warnedMalformed) {
+        session.warnedMalformed = true;
+        Log::Warning(std::string("Rooms: dropped a message from ") + session.address + ": " + what);
+    }
+    if (session.badMessages > mSettings.badMessageLimit) {
+        ++mStats.peersDroppedForAbuse;
+        Kick(session, static_cast<uint32_t>(WireDisconnect::ProtocolViolation), "too many malformed messages");
+    }
+}
+
+void RoomServer::Kick(Session& session, uint32_t code, const std::string& why) {
+    if (session.closing) return;
+    Log::Warning("Rooms: dropping " + session.address + ": " + why);
+    RemoveFromRoom(session);
+    session.closing = true;
+    session.out.clear();
+    enet_peer_disconnect(session.peer, code);
+}
+
+bool RoomServer::HandleMessage(Session& session, const uint8_t* data, size_t size) {
+    auto type = static_cast<MsgType>(data[0]);
+    if (!session.greeted && type != MsgType::Hello) return false;
+    switch (type) {
+        case MsgType::Hello: return OnHello(session, data + 1, size - 1);
+        case MsgType::CreateRoom: return OnCreateOrJoin(session, true, data + 1, size - 1);
+        case MsgType::JoinRoom: return OnCreateOrJoin(session, false, data + 1, size - 1);
+        case MsgType::LeaveRoom:
+            if (size != 1) return false;
+            if (session.room) {
+                RemoveFromRoom(session);
+                protocol::WriteLeftRoom(Out(session));
+            }
+            return true;
+        case MsgType::Instantiate: return OnInstantiate(session, data + 1, size - 1);
+        case MsgType::Rpc: return OnRpc(session, data + 1, size - 1);
+        default: return false;
+    }
+}
+
+bool RoomServer::OnHello(Session& session, const uint8_t* data, size_t size) {
+    if (session.greeted) return false;
+    WireReader r(data, size);
+    uint16_t version = r.U16();
+    std::string_view region = r.Str(mSettings.limits.maxNameBytes);
+    std::string_view nick = r.Str(mSettings.limits.maxNameBytes);
+    if (!r.Ok() || !r.AtEnd()) return false;
+    if (version != protocol::cVersion) {
+        Kick(session, static_cast<uint32_t>(WireDisconnect::ProtocolViolation),
+             "protocol version " + std::to_string(version));
+        return true;
+    }
+    std::string chosen = region.empty() ? mSettings.bestRegion : std::string(region);
+    if (std::find(mSettings.regions.begin(), mSettings.regions.end(), chosen) == mSettings.regions.end()) {
+        Kick(session, static_cast<uint32_t>(WireDisconnect::InvalidRegion), "unknown region");
+        return true;
+    }
+    session.greeted = true;
+    session.region = std::move(chosen);
+    session.nick = std::string(nick);
+    protocol::WriteWelcome(Out(session), session.region);
+    return true;
+}
+
+bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* data, size_t size) {
+    WireReader r(data, size);
+    std::string_view name = r.Str(mSettings.limits.maxNameBytes);
+    int maxPlayers = create ? r.I32() : 0;
+    if (!r.Ok() || !r.AtEnd()) return false;
+
+    MsgType refusal = create ? MsgType::CreateFailed : MsgType::JoinFailed;
+    auto refuse = [&](RoomError code, const std::string& message) {
+        session.joinTokens -= 1.0;
+        protocol::WriteRefused(Out(session), refusal, code, message);
+        return true;
+    };
+
+    // Refill the failed-attempt budget, then refuse outright while it is spent.
+    double now = NowSeconds();
+    if (mSettings.joinFailRefillSeconds > 0.0) {
+        session.joinTokens = std::min<double>(mSettings.joinFailBudget,
+                                              session.joinTokens + (now - session.lastRefill) / mSettings.joinFailRefillSeconds);
+    }
+    session.lastRefill = now;
+    if (session.joinTokens < 1.0) {
+        ++mStats.joinsRateLimited;
+        protocol::WriteRefused(Out(session), refusal, RoomError::TooManyAttempts, "Too many failed attempts");
+        return true;
+    }
+    if (session.room) return refuse(RoomError::NotReady, "Already in a room");
+    if (name.empty()) return refuse(RoomError::InvalidArguments, "Room name length out of range");
+
+    std::string key = RoomKey(session.region, name);
+    auto it = mRooms.find(key);
+    Room* room = nullptr;
+    if (create) {
+        if (maxPlayers < 1 || maxPlayers > mSettings.maxRoomSize)
+            return refuse(RoomError::InvalidArguments, "Player limit out of range: " + std::to_string(maxPlayers));
+        if (it != mRooms.end())
+            return refuse(RoomError::RoomAlreadyExists, "A room named " + std::string(name) + " already exists");
+        auto owned = std::make_unique<Room>();
+        room = owned.get();
+        room->key = key;
+        room->info.name = std::string(name);
+        room->info.maxPlayers = maxPlayers;
+        mRooms.emplace(key, std::move(owned));
+        mStats.rooms = mRooms.size();
+    } else {
+        if (it == mRooms.end()) return refuse(RoomError::RoomDoesNotExist, "Room " + std::string(name) + " does not exist");
+        room = it->second.get();
+        if (static_cast<int>(room->members.size()) >= room->info.maxPlayers)
+            return refuse(RoomError::RoomFull, "Room " + std::string(name) + " is full");
+    }
+
+    Player player{room->nextActor++, session.nick};
+    if (room->members.empty()) room->info.masterActor = player.actorNumber;
+    for (Session* other : room->members) protocol::WritePlayer(Out(*other), MsgType::PlayerJoined, player);
+    room->members.push_back(&session);
+    room->info.players.push_back(player);
+    session.room = room;
+    session.actor = player.actorNumber;
+    session.views.clear();
+
+    std::vector<uint8_t>& out = Out(session);
+    protocol::WriteJoined(out, room->info, player.actorNumber);
+    for (const NetObjectInfo& object : room->objects) protocol::WriteInstantiated(out, object);
+    return true;
+}
+
+bool RoomServer::OnInstantiate(Session& session, const uint8_t* data, size_t size) {
+    WireReader r(data, size);
+    NetObjectInfo object;
+    object.viewId = r.I32();
+    object.prefabName = std::string(r.Str(mSettings.limits.maxNameBytes));
+    object.position = r.Vec3();
+    object.rotation = r.Quat();
+    if (r.NonFinite()) {
+        ++mStats.nonFiniteDropped;
+        return true;
+    }
+    if (!r.Ok() || !r.AtEnd() || object.prefabName.empty()) return false;
+    if (!session.room) return true;  // left the room while this was on the way
+    // Only the owner's own range of view ids, each once, and a bounded number of them.
+    if (object.viewId / cViewIdsPerActor != session.actor || object.viewId % cViewIdsPerActor == 0 ||
+        object.viewId <= 0 || std::find(session.views.begin(), session.views.end(), object.viewId) != session.views.end() ||
+        static_cast<int>(session.views.size()) >= mSettings.maxObjectsPerPlayer)
+        return false;
+    object.ownerActor = session.actor;
+    session.views.push_back(object.viewId);
+    session.room->objects.push_back(object);
+    for (Session* other : session.room->members)
+        if (other != &session) protocol::WriteInstantiated(Out(*other), object);
+    return true;
+}
+
+bool RoomServer::OnRpc(Session& session, const uint8_t* data, size_t size) {
+    WireReader r(data, size);
+    uint8_t target = r.U8();
+    size_t fromView = r.Position();
+    int viewId = r.I32();
+    std::string_view method = r.Str(mSettings.limits.maxNameBytes);
+    uint8_t count = r.U8();
+    if (!r.Ok() || target > static_cast<uint8_t>(RpcTarget::All) || method.empty() || count > mSettings.limits.maxParams)
+        return false;
+    for (uint8_t i = 0; i < count && r.Ok(); ++i) r.SkipValue(mSettings.limits);
+    if (r.NonFinite()) {
+        ++mStats.nonFiniteDropped;
+        if (!session.warnedNonFinite) {
+            session.warnedNonFinite = true;
+            Log::Warning("Rooms: dropped a call with a non-finite vector from " + session.address);
+        }
+        return true;
+    }
+    if (!r.Ok() || !r.AtEnd()) return false;
+    if (!session.room) return true;  // left the room while this was on the way
+    if (std::find(session.views.begin(), session.views.end(), viewId) == session.views.end()) return false;
+
+    const uint8_t* body = data + fromView;
+    size_t bodyBytes = size - fromView;
+    for (Session* other : session.room->members) {
+        if (other == &session) continue;
+        protocol::WriteRpcRelay(Out(*other), session.actor, body, bodyBytes);
+        ++mStats.callsRelayed;
+    }
+    return true;
+}
+
+void RoomServer::RemoveFromRoom(Session& session) {
+    Room* room = session.room;
+    if (!room) return;
+    session.room = nullptr;
+    int actor = session.actor;
+    session.actor = 0;
+    session.views.clear();
+    std::erase(room->members, &session);
+    std::erase_if(room->info.players, [&](const Player& p) { return p.actorNumber == actor; });
+    std::erase_if(room->objects, [&](const NetObjectInfo& o) { return o.ownerActor == actor; });
+    if (room->members.empty()) {
+        mRooms.erase(room->key);
+        mStats.rooms = mRooms.size();
+        return;
+    }
+    for (Session* other : room->members) protocol::WritePlayer(Out(*other), MsgType::PlayerLeft, {actor, {}});
+    if (room->info.masterActor == actor) {
+        room->info.masterActor = room->info.players.front().actorNumber;
+        for (Session* other : room->members) protocol::WriteMasterChanged(Out(*other), room->info.masterActor);
+    }
+}
+
+std::vector<uint8_t>& RoomServer::Out(Session& session) {
+    if (!session.dirty) {
+        session.dirty = true;
+        mDirty.push_back(&session);
+    }
+    return session.out;
+}
+
+void RoomServer::FlushAll() {
+    const size_t chunk = mSettings.packetChunkBytes;
+    for (Session* session : mDirty) {
+        session->dirty = false;
+        std::vector<uint8_t>& out = session->out;
+        if (session->closing || out.empty()) {
+            out.clear();
+            continue;
+        }
+        // Cut at message boundaries, so each packet fits a datagram and stays whole.
+        size_t start = 0;
+        size_t pos = 0;
+        while (pos < out.size()) {
+            size_t length = protocol::cFrameHeaderBytes + static_cast<size_t>(out[pos] | (out[pos + 1] << 8));
+            if (pos > start && pos + length - start > chunk) {
+                enet_peer_send(session->peer, protocol::cChannel,
+                               enet_packet_create(out.data() + start, pos - start, ENET_PACKET_FLAG_RELIABLE));
+                start = pos;
+            }
+            pos += length;
+        }
+        enet_peer_send(session->peer, protocol::cChannel,
+                       enet_packet_create(out.data() + start, out.size() - start, ENET_PACKET_FLAG_RELIABLE));
+        out.clear();
+    }
+    mDirty.clear();
+    for (ENetHost* host : mHosts) enet_host_flush(host);
+}
+
+}  // namespace platform::net

@@ -1,0 +1,113 @@
+// RoomServer: the room service over ENet, run by `cabin rooms` (and in-process by tests and
+// benchmarks). One thread runs it: Run() loops until RequestStop(), or a caller drives Poll().
+//
+// Regions are namespaces of the one server. One ENet host holds at most 4,095 peers, so the
+// server can listen on several consecutive ports, all sharing one table of rooms.
+//
+// Trust: nothing a peer sends is taken on its word. The server enforces room size and unique
+// room names per region, relays a peer's calls only into its own room, only on views the peer
+// owns, and stamps the sender itself. Failed joins and creates spend a per-peer budget that
+// refills over time. Every message is decoded with bounds checks and caps; malformed, unknown
+// or oversized ones are dropped and counted, and a peer that keeps sending them is dropped.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/RoomTypes.h"
+#include "platform/net/WireLimits.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetEvent;
+
+namespace platform::net {
+
+struct RoomServerSettings {
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 7777;        // 0: any free port (each host gets its own)
+    int hostCount = 1;           // hosts on port, port + 1, ...
+    size_t peersPerHost = 4000;  // at most 4,095
+    std::vector<std::string> regions = DefaultRegions();
+    std::string bestRegion = "eu";
+    int maxRoomSize = 16;
+    int maxObjectsPerPlayer = 16;
+    WireLimits limits;
+    int joinFailBudget = 10;             // failed joins and creates a peer may make at once
+    double joinFailRefillSeconds = 2.0;  // the budget regains one attempt per this interval
+    int badMessageLimit = 20;            // malformed messages a peer may send before it is dropped
+    uint32_t peerTimeoutMs = 5000;
+    size_t packetChunkBytes = 1200;  // messages to one peer are packed into packets of this size
+};
+
+struct RoomServerStats {
+    std::atomic<uint64_t> peersConnected{0};
+    std::atomic<uint64_t> rooms{0};
+    std::atomic<uint64_t> messagesReceived{0};
+    std::atomic<uint64_t> callsRelayed{0};  // deliveries: one call to two others counts two
+    std::atomic<uint64_t> malformedDropped{0};
+    std::atomic<uint64_t> nonFiniteDropped{0};
+    std::atomic<uint64_t> peersDroppedForAbuse{0};
+    std::atomic<uint64_t> joinsRateLimited{0};
+    std::atomic<uint64_t> timeouts{0};
+};
+
+class RoomServer {
+public:
+    explicit RoomServer(RoomServerSettings settings = {});
+    ~RoomServer();  // Shutdown()
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Binds the hosts; false (logged) when a port cannot be bound or the settings are invalid.
+    bool Start();
+    // One pass of the loop: receive and handle everything waiting, then send what was queued.
+    // Waits up to waitMs for traffic first.
+    void Poll(uint32_t waitMs);
+    // Polls until RequestStop(), then shuts down.
+    void Run();
+    void RequestStop() { mStopRequested.store(true); }  // from any thread
+    // Tells every peer the server is going and closes the hosts.
+    void Shutdown();
+    // Closes the hosts without a word to the peers, as if the process died (fault tests).
+    void Abandon();
+
+    bool Running() const { return !mHosts.empty(); }
+    const std::vector<uint16_t>& Ports() const { return mPorts; }
+    const RoomServerStats& Stats() const { return mStats; }
+    const RoomServerSettings& Settings() const { return mSettings; }
+
+private:
+    struct Session;
+    struct Room;
+
+    void HandleEvent(_ENetEvent& event);
+    void HandlePacket(Session& session, const uint8_t* data, size_t size);
+    // One message; false when it was malformed.
+    bool HandleMessage(Session& session, const uint8_t* data, size_t size);
+    bool OnHello(Session& session, const uint8_t* data, size_t size);
+    bool OnCreateOrJoin(Session& session, bool create, const uint8_t* data, size_t size);
+    bool OnInstantiate(Session& session, const uint8_t* data, size_t size);
+    bool OnRpc(Session& session, const uint8_t* data, size_t size);
+    void Malformed(Session& session, const char* what);
+    void RemoveFromRoom(Session& session);
+    void Kick(Session& session, uint32_t code, const std::string& why);
+    std::vector<uint8_t>& Out(Session& session);
+    void FlushAll();
+    void CloseHosts(bool notify);
+
+    RoomServerSettings mSettings;
+    RoomServerStats mStats;
+    std::vector<_ENetHost*> mHosts;
+    std::vector<uint16_t> mPorts;
+    std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
+    std::vector<Session*> mDirty;  // sessions with queued output
+    std::atomic<bool> mStopRequested{false};
+    bool mLibrary = false;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,28 @@
+// Caps on everything a peer can send. The same caps apply in the in-process hub, so a call the
+// hub accepts is one the room server accepts too.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/net/RpcValue.h"
+
+namespace platform::net {
+
+struct WireLimits {
+    size_t maxStringBytes = 256;   // a string parameter
+    size_t maxNameBytes = 64;      // room, region, nick, method and prefab names
+    size_t maxArrayCount = 64;     // a vector array parameter
+    size_t maxParams = 16;         // parameters of one call
+    size_t maxMessageBytes = 4096; // one encoded message
+    size_t maxPacketBytes = 64 * 1024;
+};
+
+// Empty when the call may be sent; otherwise what is wrong with it. nonFinite is set when the
+// fault is a vector component that is NaN or infinite.
+std::string CheckRpc(const WireLimits& limits, std::string_view method, const RpcParams& params,
+                     bool* nonFinite = nullptr);
+
+bool IsFinite(const glm::vec3& v);
+
+}  // namespace platform::net
