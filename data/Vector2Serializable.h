@@ -24,7 +24,7 @@ struct Vector2Serializable {
 
     template <class V>
     void Fields(V& v) {
-        v.Field("x", x);
-        v.Field("y", y);
+        v("x", x);
+        v("y", y);
     }
 };

@@ -4,7 +4,7 @@
 //       static constexpr const char* XmlName = "NamedFilter";
 //       MessageFilter Filter = MessageFilter::None;
 //       bool Enabled = false;
-//       template <class V> void Fields(V& v) { v.Field("Filter", Filter); v.Field("Enabled", Enabled); }
+//       template <class V> void Fields(V& v) { v("Filter", Filter); v("Enabled", Enabled); }
 //   };
 //
 // Each field becomes a child element of the same name, in declaration order. Booleans are
@@ -80,7 +80,7 @@ void XmlReadValue(pugi::xml_node node, T& value, const std::string& where);
 struct XmlWriteVisitor {
     pugi::xml_node node;
     template <class M>
-    void Field(const char* name, const M& member) {
+    void operator()(const char* name, const M& member) {
         XmlWriteValue(node.append_child(name), member);
     }
 };
@@ -89,7 +89,7 @@ struct XmlReadVisitor {
     pugi::xml_node node;
     const std::string& where;
     template <class M>
-    void Field(const char* name, M& member) {
+    void operator()(const char* name, M& member) {
         if (pugi::xml_node child = node.child(name)) XmlReadValue(child, member, where + "/" + name);
     }
 };

@@ -18,8 +18,8 @@ struct TestItem {
     bool operator==(const TestItem&) const = default;
     template <class V>
     void Fields(V& v) {
-        v.Field("Name", Name);
-        v.Field("Count", Count);
+        v("Name", Name);
+        v("Count", Count);
     }
 };
 
@@ -37,15 +37,15 @@ struct TestSaveData {
     bool operator==(const TestSaveData&) const = default;
     template <class V>
     void Fields(V& v) {
-        v.Field("QualityLevel", QualityLevel);
-        v.Field("DoneInitialBenchMark", DoneInitialBenchMark);
-        v.Field("Scale", Scale);
-        v.Field("Precise", Precise);
-        v.Field("Title", Title);
-        v.Field("Items", Items);
-        v.Field("Tags", Tags);
-        v.Field("Offset", Offset);
-        v.Field("Scores", Scores);
+        v("QualityLevel", QualityLevel);
+        v("DoneInitialBenchMark", DoneInitialBenchMark);
+        v("Scale", Scale);
+        v("Precise", Precise);
+        v("Title", Title);
+        v("Items", Items);
+        v("Tags", Tags);
+        v("Offset", Offset);
+        v("Scores", Scores);
     }
 };
 
@@ -54,7 +54,7 @@ struct OtherRecord {
     int Value = 0;
     template <class V>
     void Fields(V& v) {
-        v.Field("Value", Value);
+        v("Value", Value);
     }
 };
 

@@ -13,7 +13,7 @@ struct DictionaryHolder {
     DictionarySerializable<std::string, int> Map;
     template <class V>
     void Fields(V& v) {
-        v.Field("Map", Map);
+        v("Map", Map);
     }
 };
 
