@@ -17,7 +17,7 @@
 #include "platform/core/Object.h"
 #include "services/ObjectPoolContainer.h"
 
-namespace detail {
+namespace pool_detail {
 // How an item reads in the pool's warning: its name for engine objects, else operator<<.
 template <class T>
 std::string PoolItemText(const T& item) {
@@ -31,7 +31,7 @@ std::string PoolItemText(const T& item) {
         return "(item)";
     }
 }
-}  // namespace detail
+}  // namespace pool_detail
 
 template <class T, class Hash = std::hash<T>>
 class ObjectPool {
@@ -64,7 +64,7 @@ public:
     void ReleaseItem(const T& item) {
         auto found = mLookup.find(item);
         if (found == mLookup.end()) {
-            platform::Log::Warning("This object pool does not contain the item provided: " + detail::PoolItemText(item));
+            platform::Log::Warning("This object pool does not contain the item provided: " + pool_detail::PoolItemText(item));
             return;
         }
         found->second->Release();
