@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
+#include "app/RoomsCommand.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Cabin: an asymmetric two-player fright game (VR Actor and phone Director).\n"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     cabin::app::AddRunCommand(app);
     cabin::app::AddPlayCommand(app);
+    cabin::app::AddRoomsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
