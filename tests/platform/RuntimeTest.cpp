@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/Quality.h"
+#include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Settings.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Component.h"
+#include "support/TempContent.h"
+
+using namespace platform;
+using testing_support::TempContent;
+
+TEST(RuntimeTest, TwoDevicesKeepTheirOwnClocksLogsSettingsAndRandomness) {
+    Runtime a({.name = "a", .frameTime = 0.01, .seed = 5, .echoLog = false});
+    Runtime b({.name = "b", .frameTime = 0.02, .seed = 5, .echoLog = false});
+    a.Run(10);
+    b.Run(3);
+    EXPECT_EQ(a.time().frameCount, 10);
+    EXPECT_EQ(b.time().frameCount, 3);
+    EXPECT_NEAR(a.time().time, 0.1, 1e-6);
+    EXPECT_NEAR(b.time().time, 0.06, 1e-6);
+    {
+        Runtime::Scope scope(a);
+        Log::Warning("from a");
+        Settings::Current().SetInt("k", 1);
+        Quality::Current().DecreaseLevel();
+    }
+    {
+        Runtime::Scope scope(b);
+        Log::Warning("from b");
+        EXPECT_FALSE(Settings::Current().HasKey("k"));
+        EXPECT_EQ(Quality::Current().CurrentName(), "High");
+        EXPECT_EQ(Random::Current().Range(0, 1000000), a.GetRandom().Range(0, 1000000));  // same seed, same numbers
+    }
+    ASSERT_EQ(a.GetLog().Entries().size(), 1u);
+    EXPECT_EQ(a.GetLog().Entries()[0].text, "from a");
+    EXPECT_TRUE(b.GetLog().Contains(LogLevel::Warning, "from b"));
+    EXPECT_FALSE(b.GetLog().Contains(LogLevel::Warning, "from a"));
+    EXPECT_EQ(Runtime::Current(), nullptr);
+}
+
+TEST(RuntimeTest, StoredSettingsSurviveARestartOfTheDevice) {
+    TempContent content;
+    const auto folder = content.Folder("user");
+    {
+        Runtime rt({.name = "a", .userDataDir = folder, .echoLog = false});
+        rt.GetSettings().SetInt("PR_FirstPlay", 0);
+    }
+    Runtime again({.name = "a", .userDataDir = folder, .echoLog = false});
+    EXPECT_EQ(again.GetSettings().GetInt("PR_FirstPlay", 1), 0);
+
+    content.Write("_user/settings.json", "{not json");
+    Runtime broken({.name = "a", .userDataDir = folder, .echoLog = false});
+    EXPECT_EQ(broken.GetSettings().GetInt("PR_FirstPlay", 1), 1);
+    EXPECT_EQ(broken.GetLog().Entries().size(), 1u);
+}
+
+TEST(RuntimeTest, FixedStepsFollowTheAccumulatedTime) {
+    struct Counter : Behaviour {
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    Runtime rt({.name = "t", .frameTime = 0.05, .echoLog = false});
+    Runtime::Scope scope(rt);
+    auto* c = GameObject::Create("C")->AddComponent<Counter>();
+    rt.Step();  // Start runs after the fixed steps of the first frame
+    rt.Run(10);  // 0.5 s at 0.02 s per fixed step
+    EXPECT_EQ(c->fixed, 25);
+    Time::SetFixedDeltaTime(0.05f);
+    rt.Run(10);
+    EXPECT_EQ(c->fixed, 35);
+}
