@@ -1,0 +1,33 @@
+#include "platform/ui/CanvasGroup.h"
+
+#include "platform/core/GameObject.h"
+
+namespace platform {
+
+namespace {
+template <class F>
+bool AllGroups(const GameObject& object, F test) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (auto* g : o->GetComponents<CanvasGroup>())
+            if (g->enabled() && !test(*g)) return false;
+    return true;
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject& object) {
+    float a = 1;
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (auto* g : o->GetComponents<CanvasGroup>())
+            if (g->enabled()) a *= g->alpha;
+    return a;
+}
+
+bool CanvasGroup::GroupsAllowInteraction(const GameObject& object) {
+    return AllGroups(object, [](const CanvasGroup& g) { return g.interactable; });
+}
+
+bool CanvasGroup::GroupsBlockRaycasts(const GameObject& object) {
+    return AllGroups(object, [](const CanvasGroup& g) { return g.blocksRaycasts; });
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// InputField: a one-line text entry. Typing replaces the text (clipped to characterLimit when
+// it is above 0), raises onValueChanged when the text changed, then onEndEdit.
+#pragma once
+
+#include <string>
+
+#include "platform/core/Event.h"
+#include "platform/ui/Selectable.h"
+
+namespace platform {
+
+class InputField final : public Selectable {
+public:
+    int characterLimit = 0;
+
+    Event<const std::string&> onValueChanged;
+    Event<const std::string&> onEndEdit;
+
+    template <class V>
+    void Fields(V& v) {
+        Selectable::Fields(v);
+        v("text", mText);
+        v("characterLimit", characterLimit);
+    }
+
+    const std::string& text() const { return mText; }
+    // Set by code: raises onValueChanged when the text changes.
+    void SetText(std::string text);
+    // What a person's typing does (UiInput); false when the field is not interactable.
+    bool Type(std::string text);
+
+private:
+    std::string mText;
+};
+
+}  // namespace platform

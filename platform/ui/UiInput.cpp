@@ -1,0 +1,135 @@
+#include "platform/ui/UiInput.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DragHandlers.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RaycastFilter.h"
+
+namespace platform {
+
+const char* UiInputResultName(UiInputResult result) {
+    switch (result) {
+        case UiInputResult::Delivered: return "Delivered";
+        case UiInputResult::NotFound: return "NotFound";
+        case UiInputResult::Inactive: return "Inactive";
+        case UiInputResult::Blocked: return "Blocked";
+        case UiInputResult::NoWidget: return "NoWidget";
+        case UiInputResult::NotInteractable: return "NotInteractable";
+    }
+    return "?";
+}
+
+namespace {
+
+bool FiltersAccept(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent())
+        for (auto* c : o->GetComponents<Component>())
+            if (auto* f = dynamic_cast<const IRaycastFilter*>(c); f && c->enabled() && !f->IsRaycastLocationValid({0, 0}))
+                return false;
+    return true;
+}
+
+bool HasTouchableGraphic(const GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    for (auto* g : object.GetComponents<Graphic>())
+        if (g->enabled() && g->raycastTarget && g->AcceptsTouch() && FiltersAccept(object)) return true;
+    for (auto& child : object.children())
+        if (HasTouchableGraphic(*child)) return true;
+    return false;
+}
+
+template <class W>
+W* NearestWidget(GameObject& object) {
+    for (GameObject* o = &object; o; o = o->parent())
+        if (auto* w = o->GetComponent<W>()) return w;
+    return nullptr;
+}
+
+// Finds the object and checks that a touch lands on it; on success `out` is the object.
+UiInputResult Reach(std::string_view path, GameObject*& out) {
+    out = UiInput::FindObject(path);
+    if (!out) return UiInputResult::NotFound;
+    return UiInput::CanTouch(*out);
+}
+
+template <class W, class F>
+UiInputResult WithWidget(std::string_view path, F act) {
+    GameObject* go = nullptr;
+    if (auto r = Reach(path, go); r != UiInputResult::Delivered) return r;
+    W* w = NearestWidget<W>(*go);
+    if (!w) return UiInputResult::NoWidget;
+    if (!w->IsInteractable()) return UiInputResult::NotInteractable;
+    return act(*w) ? UiInputResult::Delivered : UiInputResult::NotInteractable;
+}
+
+}  // namespace
+
+GameObject* UiInput::FindObject(std::string_view path) {
+    Runtime* rt = Runtime::Current();
+    if (!rt) return nullptr;
+    SceneManager& sm = rt->GetSceneManager();
+    for (int i = 0; i < sm.sceneCount(); ++i)
+        if (GameObject* go = sm.GetSceneAt(i)->Find(path)) return go;
+    return nullptr;
+}
+
+UiInputResult UiInput::CanTouch(const GameObject& object) {
+    if (!object.activeInHierarchy()) return UiInputResult::Inactive;
+    if (!CanvasGroup::GroupsBlockRaycasts(object)) return UiInputResult::Blocked;
+    if (!HasTouchableGraphic(object)) return UiInputResult::Blocked;
+    return UiInputResult::Delivered;
+}
+
+UiInputResult UiInput::Tap(std::string_view path) {
+    return WithWidget<Button>(path, [](Button& b) {
+        Ref<Button> alive(&b);
+        b.Press();
+        if (alive) b.Release();
+        return alive && b.Click();
+    });
+}
+
+UiInputResult UiInput::Press(std::string_view path) {
+    return WithWidget<Button>(path, [](Button& b) { return b.Press(); });
+}
+
+UiInputResult UiInput::Release(std::string_view path) {
+    GameObject* go = FindObject(path);
+    if (!go) return UiInputResult::NotFound;
+    Button* b = NearestWidget<Button>(*go);
+    if (!b) return UiInputResult::NoWidget;
+    // A finger lifting always reaches the button it went down on.
+    return b->Release() ? UiInputResult::Delivered : UiInputResult::NotInteractable;
+}
+
+UiInputResult UiInput::Type(std::string_view path, const std::string& text) {
+    return WithWidget<InputField>(path, [&text](InputField& f) { return f.Type(text); });
+}
+
+UiInputResult UiInput::Drag(std::string_view path, const Vec2& delta) {
+    GameObject* go = nullptr;
+    if (auto r = Reach(path, go); r != UiInputResult::Delivered) return r;
+    GameObject* target = nullptr;
+    for (GameObject* o = go; o && !target; o = o->parent())
+        for (auto* c : o->GetComponents<Component>())
+            if (dynamic_cast<IDragHandlers*>(c) && c->isActiveAndEnabled()) target = o;
+    if (!target) return UiInputResult::NoWidget;
+    Ref<GameObject> alive(target);
+    PointerEventData data;
+    const char* steps[] = {"OnInitializePotentialDrag", "OnBeginDrag", "OnDrag", "OnEndDrag"};
+    for (const char* step : steps) {
+        if (!alive) break;
+        data.delta = std::string_view(step) == "OnDrag" ? delta : Vec2{0, 0};
+        if (std::string_view(step) == "OnDrag") data.position = data.pressPosition + delta;
+        SendDragMessage(*target, step, data);
+    }
+    return UiInputResult::Delivered;
+}
+
+}  // namespace platform
