@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "data/CryptographyUtils.h"
 #include "data/PersistentDataPath.h"
 #include "data/SerializationBase.h"
@@ -17,8 +19,11 @@ class DataTestFolder : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // Unique per use: old-version clean-up happens once per folder and run.
+        static int sUses = 0;
         mRoot = std::filesystem::temp_directory_path() /
-                ("cabin-data-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+                ("cabin-data-" + std::to_string(::getpid()) + "-" + std::to_string(++sUses) + "-" +
+                 info->test_suite_name() + "-" + info->name());
         std::filesystem::remove_all(mRoot);
         std::filesystem::create_directories(mRoot);
         SetPersistentDataPath(mRoot);

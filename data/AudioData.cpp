@@ -1,0 +1,5 @@
+#include "data/AudioData.h"
+
+#include "platform/content/Registry.h"
+
+CABIN_REGISTER_ASSET(AudioData);

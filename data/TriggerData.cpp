@@ -1,0 +1,5 @@
+#include "data/TriggerData.h"
+
+#include "platform/content/Registry.h"
+
+CABIN_REGISTER_ASSET(TriggerData);
