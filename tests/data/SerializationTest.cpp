@@ -4,6 +4,8 @@
 #include "data/FilePaths.h"
 #include "data/Serialization.h"
 #include "data/SerializationPersistent.h"
+#include "data/SerializationResources.h"
+#include "platform/core/Runtime.h"
 #include "tests/data/DataTestFolder.h"
 #include "tests/data/TestRecords.h"
 
@@ -271,4 +273,30 @@ TEST_F(SerializationTest, TextHelpersAndCloudOverwrite) {
     changed.Scale = 9;
     Serialization::OverwriteLocalXmlIfDifferentToCloudData(changed, "Cloud.xml");
     EXPECT_EQ(Serialization::ReadFileFromXML<TestSaveData>("Cloud.xml").Scale, 9);
+}
+
+TEST_F(SerializationTest, ResourceStoreRecords) {
+    const fs::path content = mRoot / "content";
+    platform::Runtime runtime(platform::RuntimeOptions{.contentRoot = content, .echoLog = false});
+    platform::Runtime::Scope scope(runtime);
+    SerializationResources::WriteFileToXML(FullTestRecord(), "Config/Record.xml", "Tool", "made by a tool");
+    SerializationResources::WriteFileToXML(OtherRecord{}, "Config/Other.xml");
+    EXPECT_TRUE(SerializationResources::FileExists("Config/Record.xml"));
+
+    EXPECT_EQ(SerializationResources::ReadFileFromXML<TestSaveData>("Config/Record"), FullTestRecord());
+    EXPECT_EQ(SerializationResources::ReadFileFromXML<TestSaveData>("Config/Record.xml"), FullTestRecord());
+    EXPECT_FALSE(SerializationResources::ReadFileFromXML<TestSaveData>("Config/Other").has_value());
+    EXPECT_FALSE(SerializationResources::ReadFileFromXML<TestSaveData>("Config/Missing").has_value());
+
+    EXPECT_EQ(LoadAsset<TestSaveData>("Config/Record"), FullTestRecord());
+    EXPECT_THROW(LoadAsset<TestSaveData>("Config/Missing"), SerializationError);
+    EXPECT_THROW(LoadAsset<TestSaveData>("Config/Other"), SerializationError);
+    EXPECT_THROW(DeserialiseFromTextAsset<TestSaveData>(nullptr), SerializationError);
+    EXPECT_TRUE(SerializationDataAsset::LoadObjectFromResources<platform::TextAsset>("Config/Record"));
+    EXPECT_FALSE(SerializationDataAsset::LoadObjectFromResources<platform::Prefab>("Config/Record"));
+
+    SerializationResources::DeleteFile("Config/Other.xml");
+    EXPECT_FALSE(SerializationResources::FileExists("Config/Other.xml"));
+    SerializationResources::DeleteDirectory("Config");
+    EXPECT_FALSE(fs::exists(content / "Config"));
 }
