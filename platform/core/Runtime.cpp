@@ -49,6 +49,7 @@ Runtime::~Runtime() {
         if (task->root && !task->running) task->root.destroy();
     mRoutines.clear();
     mScenes.reset();
+    mLocals.clear();
     mServices.clear();
 }
 

@@ -103,6 +103,15 @@ public:
         return nullptr;
     }
 
+    // Device-wide state of a type, made on first use: what game code would keep in statics.
+    template <class T>
+    T& Local() {
+        auto it = mLocals.find(std::type_index(typeid(T)));
+        if (it == mLocals.end())
+            it = mLocals.emplace(std::type_index(typeid(T)), std::shared_ptr<void>(std::make_shared<T>())).first;
+        return *static_cast<T*>(it->second.get());
+    }
+
     // The singleton registry (see TelvoSingleton).
     Component* FindSingleton(std::type_index type) const;
     void SetSingleton(std::type_index type, Component* instance);
@@ -147,6 +156,7 @@ private:
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> mServices;
     std::unique_ptr<SceneManager> mScenes;
     std::unordered_map<std::type_index, Component*> mSingletons;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> mLocals;
 
     ComponentList mLists[3];  // Update, FixedUpdate, LateUpdate
     int mIterating[3] = {0, 0, 0};

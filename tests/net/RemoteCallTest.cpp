@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "net/NetDevices.h"
+#include "net/NetworkedObject.h"
+#include "net/RemoteCallTargets.h"
+
+using namespace net_test;
+using platform::LogLevel;
+using platform::Vec3;
+using Part = ActorNetworkedData::BodyPart;
+using KeyState = ActorNetworkedData::KeyState;
+
+namespace {
+struct Met : ::testing::Test {
+    Met() : actor(net.Add("actor")), director(net.Add("director", 2)) { net.Meet(actor, director); }
+    NetworkedObject* Local(Device& d) {
+        auto s = d.Enter();
+        return d.net->NetworkedObject();
+    }
+    NetDevices net;
+    Device& actor;
+    Device& director;
+};
+}  // namespace
+
+TEST_F(Met, CallsToOthersSkipTheSenderAndCallsToAllRunItAtOnce) {
+    ASSERT_TRUE(director.joined);
+    {
+        auto s = director.Enter();
+        Local(director)->SyncGameState(GameState::PreScenario);
+        EXPECT_EQ(director.machine->CurrentState(), GameState::None);
+    }
+    {
+        auto s = actor.Enter();
+        Local(actor)->SyncKeyState(0, KeyState::Found);
+        EXPECT_EQ(actor.data->GetKeyState(0), KeyState::Found);  // inside the send
+        EXPECT_EQ(director.data->GetKeyState(0), KeyState::NotInitialized);
+    }
+    net.Step(2);
+    EXPECT_EQ(actor.machine->CurrentState(), GameState::PreScenario);
+    EXPECT_TRUE(actor.rt->GetLog().Contains(LogLevel::Info, "NETWORK: Receiving Game State PreScenario"));
+    EXPECT_EQ(director.data->GetKeyState(0), KeyState::Found);
+}
+
+TEST_F(Met, EveryCallArrivesWithItsParametersInTheSendersOrder) {
+    std::vector<std::string> heard;
+    auto sa = director.Enter();
+    auto knock = director.data->OnFrontDoorKnocked.Add([&] { heard.push_back("knock"); });
+    auto door = director.data->OnDoorChanged.Add([&](const std::string& id, bool open, bool rev) {
+        heard.push_back("door " + id + (open ? " open" : " shut") + (rev ? " reverse" : ""));
+    });
+    auto loaded = director.data->OnActorLoaded.Add([&] { heard.push_back("loaded"); });
+    {
+        auto s = director.Enter();
+        RemoteCallTargets::Current().playTrigger = [&](const std::string& id) { heard.push_back("trigger " + id); };
+        RemoteCallTargets::Current().playNetworkedAnim = [&](const std::string& g, const std::string& t) {
+            heard.push_back("anim " + g + " " + t);
+        };
+    }
+    {
+        auto s = actor.Enter();
+        NetworkedObject* o = Local(actor);
+        o->SyncActorData({1, 2, 3}, {0, 90, 0}, Part::None);
+        o->SyncActorData({0, 1.7f, 0}, {10, 0, 0}, Part::Head);
+        o->SyncItemData("Torch", {4, 5, 6}, {0, 0, 45});
+        o->SyncKeyPositions({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+        o->SyncDoorKnock();
+        o->SyncDoorState("Front", true, true);
+        o->SyncActorLoaded(true);
+        o->SyncAnimState("Shelf", "Fall");
+        o->SyncTrigger("lights", false);
+    }
+    net.Step(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"knock", "door Front open reverse", "loaded", "anim Shelf Fall", "trigger lights"}));
+    EXPECT_EQ(director.data->ActorPosition, Vec3(1, 2, 3));
+    EXPECT_EQ(director.data->ActorRotation, Vec3(0, 90, 0));
+    EXPECT_EQ(director.data->BodyPartMap.at(Part::Head).Position, Vec3(0, 1.7f, 0));
+    EXPECT_EQ(director.data->ItemMap.at("Torch").Euler, Vec3(0, 0, 45));
+    EXPECT_EQ(director.data->GetKeyPosition(2), Vec3(3, 0, 0));
+    EXPECT_TRUE(director.data->IsActorLoaded());
+}
+
+TEST_F(Met, TheEndStatePutsBothDevicesInEndGame) {
+    {
+        auto s = actor.Enter();
+        actor.data->ActorLoaded(true);
+        actor.data->SendEndingOverNetwork(ActorNetworkedData::GameEndState::ActorWon);
+        EXPECT_EQ(actor.machine->CurrentState(), GameState::EndGame);  // the sender, inside the call
+        EXPECT_FALSE(actor.data->IsActorLoaded());
+    }
+    net.Step(2);
+    EXPECT_EQ(director.machine->CurrentState(), GameState::EndGame);
+    EXPECT_EQ(director.data->EndState(), ActorNetworkedData::GameEndState::ActorWon);
+    {
+        auto s = director.Enter();
+        Local(director)->SyncGameState(GameState::EndGame);
+    }
+    actor.rt->GetLog().Clear();
+    net.Step(2);
+    EXPECT_FALSE(actor.rt->GetLog().Contains(LogLevel::Info, "GAME STATE MACHINE -- Changing state to: EndGame"));
+}
+
+TEST_F(Met, AMalformedCallIsDroppedWithOneWarningPerSender) {
+    // A peer that speaks the call names with the wrong shapes, straight through the service.
+    auto s = actor.Enter();
+    const int view = Local(actor)->ViewId();
+    for (int i = 0; i < 3; ++i)
+        actor.client->Rpc(view, "SendSyncGameState", platform::net::RpcTarget::Others, {std::string("Warning")});
+    actor.client->Rpc(view, "SendSyncKeyState", platform::net::RpcTarget::Others, {int32_t{0}, int32_t{7}});
+    actor.client->Rpc(view, "SendSyncGameState", platform::net::RpcTarget::Others, {int32_t{99}});
+    net.Step(2);
+    EXPECT_EQ(director.machine->CurrentState(), GameState::None);
+    EXPECT_EQ(director.data->GetKeyState(0), KeyState::NotInitialized);
+    int warnings = 0;
+    for (auto& e : director.rt->GetLog().Entries())
+        warnings += e.level == LogLevel::Warning && e.text.rfind("NETWORK: dropped a malformed", 0) == 0;
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST(ActorNetworkedDataTest, EachFoundKeyCountIsAnnouncedOncePerScenario) {
+    NetDevices net;
+    Device& d = net.Add("actor");
+    auto s = d.Enter();
+    std::vector<int> announced;
+    auto sub = d.data->OnCollectedKeysChanged.Add([&](int n) { announced.push_back(n); });
+    d.data->SetKeyState(0, KeyState::Initialized);
+    d.data->SetKeyState(0, KeyState::Found);
+    d.data->SetKeyState(1, KeyState::Initialized);
+    d.data->SetKeyState(0, KeyState::Found);
+    d.data->SetKeyState(1, KeyState::Found);
+    d.data->SetKeyState(2, KeyState::Found);
+    EXPECT_EQ(announced, (std::vector<int>{0, 1, 2, 3}));
+    d.data->SetKeyState(5, KeyState::Found);
+    EXPECT_TRUE(d.rt->GetLog().Contains(LogLevel::Error, "index >= keyStates.Length"));
+    EXPECT_EQ(d.data->GetKeyPosition(3), Vec3(0, 0, 0));
+    d.data->ResetKeyStates();
+    d.data->SetKeyState(0, KeyState::Initialized);
+    EXPECT_EQ(announced.back(), 0);
+    EXPECT_EQ(announced.size(), 5u);
+    // Without a networked object the end still clears the load flag.
+    d.data->ActorLoaded(true);
+    d.data->SendEndingOverNetwork(ActorNetworkedData::GameEndState::ActorLost);
+    EXPECT_FALSE(d.data->IsActorLoaded());
+}
