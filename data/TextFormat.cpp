@@ -26,12 +26,12 @@ bool ParseInt(std::string_view s, int& out) {
     return result.ec == std::errc() && result.ptr == s.data() + s.size();
 }
 
-std::optional<std::string> ApplyFormat(const FormatArg& arg, std::string_view spec) {
-    if (spec.empty()) return arg.text;
-    const char letter = spec.front();
+std::optional<std::string> ApplyFormat(const FormatArg& arg, std::string_view code) {
+    if (code.empty()) return arg.text;
+    const char letter = code.front();
     int digits = -1;
-    if (spec.size() > 1) {
-        if (!ParseInt(spec.substr(1), digits) || digits < 0 || digits > 99) return std::nullopt;
+    if (code.size() > 1) {
+        if (!ParseInt(code.substr(1), digits) || digits < 0 || digits > 99) return std::nullopt;
     }
     const bool integral = arg.kind == FormatArg::Kind::Signed || arg.kind == FormatArg::Kind::Unsigned;
     if ((letter == 'D' || letter == 'd') && integral) {
@@ -88,9 +88,9 @@ std::optional<std::string> FormatText(std::string_view format, const std::vector
         const size_t close = format.find('}', i + 1);
         if (close == std::string_view::npos) return std::nullopt;
         std::string_view item = format.substr(i + 1, close - i - 1);
-        std::string_view spec;
+        std::string_view code;
         if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-            spec = item.substr(colon + 1);
+            code = item.substr(colon + 1);
             item = item.substr(0, colon);
         }
         int alignment = 0;
@@ -100,7 +100,7 @@ std::optional<std::string> FormatText(std::string_view format, const std::vector
         }
         int index = -1;
         if (!ParseInt(item, index) || index < 0 || static_cast<size_t>(index) >= args.size()) return std::nullopt;
-        auto text = ApplyFormat(args[static_cast<size_t>(index)], spec);
+        auto text = ApplyFormat(args[static_cast<size_t>(index)], code);
         if (!text) return std::nullopt;
         const size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
         if (text->size() < width) {
