@@ -1,0 +1,5 @@
+#include "services/LoadFromBeginning.h"
+
+#include "platform/content/Registry.h"
+
+CABIN_REGISTER_COMPONENT(LoadFromBeginning);
