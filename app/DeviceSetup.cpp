@@ -5,6 +5,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/net/EnetRoomClient.h"
+#include "platform/net/LocalRoomClient.h"
+#include "platform/net/NetService.h"
 
 namespace cabin::app {
 
@@ -16,7 +19,39 @@ std::unique_ptr<platform::Runtime> MakeDevice(const DeviceConfig& config) {
     options.seed = config.seed;
     options.realClock = config.realClock;
     options.echoLog = config.echoLog;
-    return std::make_unique<platform::Runtime>(options);
+    auto device = std::make_unique<platform::Runtime>(options);
+    platform::Runtime::Scope scope(*device);
+    auto& net = device->Service<platform::net::NetService>();
+    if (config.hub) {
+        net.SetClient(std::make_unique<platform::net::LocalRoomClient>(*config.hub, options.name));
+    } else if (!config.server.empty()) {
+        platform::net::EnetClientSettings settings;
+        std::string error;
+        if (ParseServerAddress(config.server, settings.serverHost, settings.serverPort, error)) {
+            settings.nickName = options.name;
+            net.SetClient(std::make_unique<platform::net::EnetRoomClient>(settings));
+        } else {
+            platform::Log::Error(error);
+        }
+    }
+    return device;
+}
+
+bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& port, std::string& error) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
+        error = "Room server address '" + text + "' is not HOST:PORT";
+        return false;
+    }
+    host = text.substr(0, colon);
+    const std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos || std::stoi(digits) == 0 ||
+        std::stoi(digits) > 65535) {
+        error = "Room server port '" + digits + "' is not a port number";
+        return false;
+    }
+    port = static_cast<uint16_t>(std::stoi(digits));
+    return true;
 }
 
 bool StartDevice(platform::Runtime& device, const DeviceConfig& config, const std::string& sceneName) {

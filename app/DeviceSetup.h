@@ -8,6 +8,10 @@
 #include "flow/VRPlayerType.h"
 #include "platform/core/Runtime.h"
 
+namespace platform::net {
+class LocalHub;
+}
+
 namespace cabin::app {
 
 struct DeviceConfig {
@@ -18,7 +22,13 @@ struct DeviceConfig {
     std::string name;
     bool realClock = false;
     bool echoLog = true;
+    // The room service: an in-process hub, or "HOST:PORT" of a `cabin rooms` server.
+    platform::net::LocalHub* hub = nullptr;
+    std::string server;
 };
+
+// Splits "HOST:PORT"; false (with a message) when it is not one.
+bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& port, std::string& error);
 
 std::unique_ptr<platform::Runtime> MakeDevice(const DeviceConfig& config);
 // Opens the scene and fixes the role of its start-up component before its first frame.

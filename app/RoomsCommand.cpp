@@ -25,9 +25,15 @@ void AddRoomsCommand(CLI::App& app) {
     CLI::App* rooms = app.add_subcommand("rooms", "Run the room server (ENet, UDP)");
     rooms->add_option("--port", settings->port, "First UDP port (0: any free port)")->capture_default_str();
     rooms->add_option("--bind", settings->bindAddress, "Address to listen on")->capture_default_str();
-    rooms->add_option("--hosts", settings->hostCount, "Listen on this many consecutive ports (4,000 peers each)")
+    rooms->add_option("--hosts", settings->hostCount, "Listen on this many consecutive ports, sharing one room table")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
+    rooms->add_option("--peers-per-host", settings->peersPerHost, "Connections each port holds")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 4095));
+    rooms->add_option("--mtu", settings->mtu, "Datagram size (0: ENet's default; up to 4096 on loopback or a LAN)")
+        ->capture_default_str()
+        ->check(CLI::Range(0u, 4096u));
     rooms->add_option("--regions", settings->regions, "Region codes served")->delimiter(',');
     rooms->add_option("--best-region", settings->bestRegion, "Region for clients that ask for none")
         ->capture_default_str();

@@ -6,6 +6,7 @@
 #include "app/DeviceSetup.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/net/LocalHub.h"
 
 namespace cabin::app {
 
@@ -34,12 +35,15 @@ void AddRunCommand(CLI::App& app) {
         config.userData = options->userData.empty() ? "userdata/" + options->role : options->userData;
         config.seed = options->seed;
         config.name = options->role;
+        platform::net::LocalHub hub;  // a room service of its own, so the device can connect
+        config.hub = &hub;
         auto device = MakeDevice(config);
         if (!StartDevice(*device, config, options->scene)) {
             SetExitCode(1);
             return;
         }
         device->Run(options->frames);
+        device.reset();  // before the hub it is connected to
         SetExitCode(0);
     });
 }
