@@ -1,0 +1,88 @@
+#include "platform/render/RenderWorld.h"
+
+#include "platform/content/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Renderer.h"
+
+CABIN_REGISTER_COMPONENT_AS(platform::Light, "Light");
+CABIN_REGISTER_COMPONENT_AS(platform::Camera, "Camera");
+CABIN_REGISTER_COMPONENT_AS(platform::Renderer, "Renderer");
+CABIN_REGISTER_COMPONENT_AS(platform::MeshRenderer, "MeshRenderer");
+
+namespace platform {
+
+void RenderWorld::Remove(Renderer& r) {
+    std::erase(mRenderers, &r);
+    r.mVisible = false;
+}
+
+void RenderWorld::LateFrame() { UpdateVisibility(); }
+
+void RenderWorld::UpdateVisibility() {
+    for (Renderer* r : mRenderers) {
+        const Bounds b = r->bounds();
+        bool seen = false;
+        for (Camera* c : mCameras)
+            if (c->SeesBounds(b)) {
+                seen = true;
+                break;
+            }
+        r->mVisible = seen;
+    }
+}
+
+FogSettings& RenderSettings::Fog() { return Runtime::Current()->Service<RenderWorld>().fog; }
+
+bool Camera::SeesBounds(const Bounds& b) const {
+    // Planes in camera space, tested against the box's corners moved into camera space.
+    const Transform& t = transform();
+    const Quat inv = glm::inverse(t.rotation());
+    const Vec3 origin = t.position();
+    const float tanY = std::tan(fieldOfView * 0.5f * Math::Deg2Rad);
+    const float tanX = tanY * aspect;
+    const Vec3 lo = b.min(), hi = b.max();
+    Vec3 corners[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 w((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+        corners[i] = inv * (w - origin);
+    }
+    // For each plane, if every corner is outside, the box is not seen.
+    auto allOutside = [&](auto outside) {
+        for (const Vec3& c : corners)
+            if (!outside(c)) return false;
+        return true;
+    };
+    if (allOutside([&](const Vec3& c) { return c.z < nearClipPlane; })) return false;
+    if (allOutside([&](const Vec3& c) { return c.z > farClipPlane; })) return false;
+    if (allOutside([&](const Vec3& c) { return c.x > c.z * tanX; })) return false;
+    if (allOutside([&](const Vec3& c) { return c.x < -c.z * tanX; })) return false;
+    if (allOutside([&](const Vec3& c) { return c.y > c.z * tanY; })) return false;
+    if (allOutside([&](const Vec3& c) { return c.y < -c.z * tanY; })) return false;
+    return true;
+}
+
+void Camera::OnEnable() { runtime().Service<RenderWorld>().Add(*this); }
+void Camera::OnDisable() {
+    if (auto* w = runtime().FindService<RenderWorld>()) w->Remove(*this);
+}
+
+Bounds Renderer::bounds() const {
+    const Transform& t = transform();
+    const Vec3 scale = glm::abs(t.lossyScale());
+    const Vec3 e = localBounds.extents * scale;
+    const glm::mat3 r = glm::mat3_cast(t.rotation());
+    Vec3 world{0};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) world[i] += std::abs(r[j][i]) * e[j];
+    return Bounds{t.TransformPoint(localBounds.center), world};
+}
+
+void Renderer::OnEnable() { runtime().Service<RenderWorld>().Add(*this); }
+void Renderer::OnDisable() {
+    if (auto* w = runtime().FindService<RenderWorld>()) w->Remove(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// RenderWorld: the render state of one runtime (rt.Service<RenderWorld>()): scene fog, and the
+// cameras and renderers taking part in visibility. In LateFrame, once per frame, every
+// renderer's isVisible is set: its bounds meet the view frustum of at least one enabled camera.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Runtime.h"
+
+namespace platform {
+
+class Camera;
+class Renderer;
+
+struct FogSettings {
+    bool enabled = false;
+    Color color{0.5f, 0.5f, 0.5f, 1};
+    float startDistance = 0;
+    float endDistance = 300;
+    float density = 0.01f;
+
+    template <class V>
+    void Fields(V& v) {
+        v("enabled", enabled);
+        v("color", color);
+        v("startDistance", startDistance);
+        v("endDistance", endDistance);
+        v("density", density);
+    }
+};
+
+class RenderWorld : public RuntimeService {
+public:
+    explicit RenderWorld(Runtime&) {}
+
+    FogSettings fog;
+
+    void LateFrame() override;
+    // Visibility now (also done each frame in LateFrame).
+    void UpdateVisibility();
+
+    void Add(Camera& c) { mCameras.push_back(&c); }
+    void Remove(Camera& c) { std::erase(mCameras, &c); }
+    void Add(Renderer& r) { mRenderers.push_back(&r); }
+    void Remove(Renderer& r);
+    const std::vector<Camera*>& cameras() const { return mCameras; }
+
+private:
+    std::vector<Camera*> mCameras;
+    std::vector<Renderer*> mRenderers;
+};
+
+namespace RenderSettings {
+FogSettings& Fog();
+}
+
+}  // namespace platform
