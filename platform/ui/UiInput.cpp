@@ -35,13 +35,27 @@ bool FiltersAccept(const GameObject& object) {
     return true;
 }
 
-bool HasTouchableGraphic(const GameObject& object) {
+bool OwnTouchableGraphic(const GameObject& object) {
     if (!object.activeInHierarchy()) return false;
     for (auto* g : object.GetComponents<Graphic>())
         if (g->enabled() && g->raycastTarget && g->AcceptsTouch() && FiltersAccept(object)) return true;
-    for (auto& child : object.children())
-        if (HasTouchableGraphic(*child)) return true;
     return false;
+}
+
+bool HasTouchableGraphic(const GameObject& object) {
+    if (OwnTouchableGraphic(object)) return true;
+    for (auto& child : object.children())
+        if (child->activeInHierarchy() && HasTouchableGraphic(*child)) return true;
+    return false;
+}
+
+// What a finger on the object touches: the object (through a graphic on it or below it), or,
+// where it draws nothing that takes touches, the nearest graphic behind it up the tree.
+GameObject* HitObject(GameObject& object) {
+    if (HasTouchableGraphic(object)) return &object;
+    for (GameObject* p = object.parent(); p; p = p->parent())
+        if (OwnTouchableGraphic(*p)) return p;
+    return nullptr;
 }
 
 template <class W>
@@ -55,7 +69,9 @@ W* NearestWidget(GameObject& object) {
 UiInputResult Reach(std::string_view path, GameObject*& out) {
     out = UiInput::FindObject(path);
     if (!out) return UiInputResult::NotFound;
-    return UiInput::CanTouch(*out);
+    const UiInputResult r = UiInput::CanTouch(*out);
+    if (r == UiInputResult::Delivered) out = HitObject(*out);
+    return r;
 }
 
 template <class W, class F>
@@ -82,7 +98,7 @@ GameObject* UiInput::FindObject(std::string_view path) {
 UiInputResult UiInput::CanTouch(const GameObject& object) {
     if (!object.activeInHierarchy()) return UiInputResult::Inactive;
     if (!CanvasGroup::GroupsBlockRaycasts(object)) return UiInputResult::Blocked;
-    if (!HasTouchableGraphic(object)) return UiInputResult::Blocked;
+    if (!HitObject(const_cast<GameObject&>(object))) return UiInputResult::Blocked;
     return UiInputResult::Delivered;
 }
 
@@ -125,8 +141,10 @@ UiInputResult UiInput::Drag(std::string_view path, const Vec2& delta) {
     const char* steps[] = {"OnInitializePotentialDrag", "OnBeginDrag", "OnDrag", "OnEndDrag"};
     for (const char* step : steps) {
         if (!alive) break;
-        data.delta = std::string_view(step) == "OnDrag" ? delta : Vec2{0, 0};
-        if (std::string_view(step) == "OnDrag") data.position = data.pressPosition + delta;
+        // The begin-drag already knows the first move's direction, as a finger's would.
+        const bool moving = std::string_view(step) != "OnInitializePotentialDrag";
+        data.delta = moving ? delta : Vec2{0, 0};
+        data.position = moving ? data.pressPosition + delta : data.pressPosition;
         SendDragMessage(*target, step, data);
     }
     return UiInputResult::Delivered;

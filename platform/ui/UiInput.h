@@ -2,10 +2,11 @@
 // from a scene root, as GameObject::Path() prints it). Each call reaches the widget exactly as
 // a finger would:
 //  - the object must exist and be active in the hierarchy;
-//  - every canvas group above it must block raycasts, and a raycast-target graphic on it or
-//    below it must accept the touch, with no raycast filter on the way refusing it;
-//  - the touch then goes to the nearest Button (InputField, ScrollRect) on the object or above
-//    it, which must be interactable.
+//  - every canvas group above it must block raycasts, and a raycast-target graphic must accept
+//    the touch, with no raycast filter on the way refusing it: one on the object or below it,
+//    else the nearest one behind it up the tree (a label's touch lands on its button's image);
+//  - the touch then goes to the nearest Button (InputField, ScrollRect) on the touched object
+//    or above it, which must be interactable.
 // Anything else gets nothing, and the result says why. Delivery is immediate.
 #pragma once
 
