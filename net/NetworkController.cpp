@@ -83,7 +83,8 @@ void NetworkController::ConnectToServer(std::function<void()> onConnected, const
         Log::Error("NETWORK: this device has no room service client");
         return;
     }
-    client->Connect(mFixedRegion);
+    // Right after a Disconnect() the client is still closing: connect once it has closed.
+    mConnectAfterDisconnect = !client->Connect(mFixedRegion) && client->State() == platform::net::ClientState::Disconnecting;
 }
 
 void NetworkController::Disconnect() {
@@ -182,6 +183,10 @@ void NetworkController::HandleDisconnected(DisconnectCause cause) {
     DropNetworkedObjects();
     const bool timeout = cause == DisconnectCause::ServerTimeout || cause == DisconnectCause::ClientTimeout;
     ReportDisconnect(timeout ? DisconnectReason::PlayerDisconnected : DisconnectReason::PlayerCouldNotConnect);
+    if (mConnectAfterDisconnect) {
+        mConnectAfterDisconnect = false;
+        if (platform::net::IRoomClient* client = Client()) client->Connect(mFixedRegion);
+    }
 }
 
 void NetworkController::HandlePlayerLeft(const std::string& nickName) {

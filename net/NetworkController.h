@@ -96,6 +96,7 @@ private:
     std::map<std::string, std::string> mRegions;
     std::string mFixedRegion;
     int mCreateAttempts = 0;
+    bool mConnectAfterDisconnect = false;
 };
 
 CABIN_ENUM_NAMES(NetworkController::DisconnectReason, {NetworkController::DisconnectReason::None, "None"},

@@ -142,3 +142,80 @@ TEST(ActorNetworkedDataTest, EachFoundKeyCountIsAnnouncedOncePerScenario) {
     d.data->SendEndingOverNetwork(ActorNetworkedData::GameEndState::ActorLost);
     EXPECT_FALSE(d.data->IsActorLoaded());
 }
+
+#include "net/Actor_RoomNamePaper.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Text.h"
+
+namespace {
+struct Paper : ::testing::Test {
+    Paper() : rt({.name = "vr", .frameTime = 0.1, .echoLog = false}), scope(rt) {
+        auto* root = platform::GameObject::Create("Paper");
+        root->SetActive(false);
+        paper = root->AddComponent<Actor_RoomNamePaper>();
+        auto* note = platform::GameObject::Create("Note", &root->transform());
+        auto* knock = platform::GameObject::Create("Knock", &root->transform());
+        back = platform::GameObject::Create("Back", &root->transform());
+        paper->noteCanvas = note->AddComponent<platform::CanvasGroup>();
+        paper->roomNameText = note->AddComponent<platform::Text>();
+        paper->knockKnockCanvas = knock->AddComponent<platform::CanvasGroup>();
+        paper->paperBack = back;
+        paper->fireVfx = root->AddComponent<platform::ParticleSystem>();
+        root->SetActive(true);
+        paper->fireVfx->Play();
+    }
+    float Note() { return paper->noteCanvas->alpha; }
+    float Knock() { return paper->knockKnockCanvas->alpha; }
+    platform::Runtime rt;
+    platform::Runtime::Scope scope;
+    Actor_RoomNamePaper* paper;
+    platform::GameObject* back;
+};
+}  // namespace
+
+TEST_F(Paper, NothingShowsUntilANameIsWrittenAndShown) {
+    EXPECT_EQ(Note(), 0);
+    EXPECT_EQ(Knock(), 0);
+    EXPECT_FALSE(back->activeSelf());
+    paper->ShowPaper();
+    EXPECT_EQ(Note(), 0);
+    paper->SetRoomName("EURO417");
+    EXPECT_EQ(Note(), 0);  // writing does not show
+    paper->ShowPaper();
+    EXPECT_EQ(Note(), 1);
+    EXPECT_TRUE(back->activeSelf());
+    EXPECT_EQ(paper->roomNameText->text, "EURO417");
+}
+
+TEST_F(Paper, TheBurnFadesTheNoteOutAndTheKnockNoteInOverTwoSeconds) {
+    paper->SetRoomName("EURO417");
+    paper->ShowPaper();
+    paper->ShowKnockKnock();
+    rt.Step();  // frame time 0.1
+    paper->BurnPaper();
+    EXPECT_FALSE(back->activeSelf());
+    EXPECT_NEAR(Note(), 0.95f, 1e-4);
+    EXPECT_NEAR(Knock(), 0.05f, 1e-4);  // from fully shown to nearly hidden at once
+    rt.Run(9);
+    EXPECT_NEAR(Knock(), 0.5f, 1e-3);
+    EXPECT_TRUE(paper->fireVfx->isPlaying());
+    rt.Run(12);
+    EXPECT_EQ(Note(), 0);
+    EXPECT_EQ(Knock(), 1);
+    EXPECT_FALSE(paper->fireVfx->isPlaying());
+    paper->ShowPaper();  // the name went with the fire
+    EXPECT_EQ(Note(), 0);
+
+    paper->HideKnockKnock();
+    rt.Run(22);
+    EXPECT_EQ(Knock(), 0);
+}
+
+TEST_F(Paper, PrepareForResetRemovesIt) {
+    platform::Ref<Actor_RoomNamePaper> ref(paper);
+    paper->PrepareForReset();
+    rt.Step();
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Actor_RoomNamePaper::Get(), nullptr);
+}
