@@ -10,6 +10,7 @@ namespace cabin::app {
 
 void AddRunCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
+void AddUiCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     cabin::app::AddRunCommand(app);
     cabin::app::AddPlayCommand(app);
+    cabin::app::AddUiCommand(app);
     cabin::app::AddRoomsCommand(app);
     try {
         app.parse(argc, argv);
