@@ -190,3 +190,59 @@ TEST(Popups, SharedListAndVolumeHooks) {
 }
 
 }  // namespace
+
+#include "platform/render/Animator.h"
+#include "platform/render/Camera.h"
+#include "ui/CameraFOVChanger.h"
+#include "ui/DelayedOnClickUIButton.h"
+
+namespace {
+
+TEST(DelayedButtons, LinkedButtonsTappedTogetherFireOnlyTheFirst) {
+    Runtime rt({.name = "b", .frameTime = 0.1, .echoLog = false});
+    Runtime::Scope scope(rt);
+    rt.GetSceneManager().CreateScene("UI");
+    int fired[2] = {0, 0};
+    DelayedOnClickUIButton* buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        auto* go = GameObject::Create(i == 0 ? "First" : "Second");
+        go->SetActive(false);
+        go->AddComponent<Image>();
+        go->AddComponent<Button>();
+        auto* delayed = go->AddComponent<DelayedOnClickUIButton>();
+        delayed->_AnimatiorReferance = go->AddComponent<Animator>();
+        delayed->_IsLinked = true;
+        go->SetActive(true);
+        buttons[i] = delayed;
+    }
+    platform::Subscription e0 = buttons[0]->_DelayedOnClickEvents.Add([&] { ++fired[0]; });
+    platform::Subscription e1 = buttons[1]->_DelayedOnClickEvents.Add([&] { ++fired[1]; });
+    UiInput::Tap("First");
+    UiInput::Tap("Second");
+    EXPECT_TRUE(DelayedOnClickUIButton::LinkedButtonPlaying());
+    EXPECT_TRUE(buttons[0]->_AnimatiorReferance->GetTrigger(DelayedOnClickUIButton::PLAY_TRIGGER));
+    EXPECT_EQ(fired[0], 0);
+    rt.Run(5);
+    EXPECT_EQ(fired[0], 1);
+    EXPECT_EQ(fired[1], 0);
+    EXPECT_FALSE(DelayedOnClickUIButton::LinkedButtonPlaying());
+    UiInput::Tap("Second");
+    rt.Run(5);
+    EXPECT_EQ(fired[1], 1);
+}
+
+TEST(CameraFov, NarrowsOnlyOnFourByThree) {
+    for (auto [w, h, fov] : {std::tuple{2048, 1536, 40.0f}, std::tuple{1920, 1080, 60.0f}}) {
+        Runtime rt({.name = "c", .echoLog = false});
+        Runtime::Scope scope(rt);
+        rt.GetSceneManager().CreateScene("Play");
+        Screen::SetResolution(w, h);
+        auto* go = GameObject::Create("Cam");
+        auto* camera = go->AddComponent<Camera>();
+        go->AddComponent<CameraFOVChanger>();
+        rt.Step();
+        EXPECT_EQ(camera->fieldOfView, fov);
+    }
+}
+
+}  // namespace

@@ -174,3 +174,29 @@ TEST_F(Device, ActorMenuOpensHowToPlayOnFirstOpenAndControlsLater) {
 }
 
 }  // namespace
+
+#include "platform/core/Transform.h"
+#include "vrui/UiFacingController.h"
+
+namespace {
+
+TEST_F(Device, OneSidedDisplayIsSeenOnlyFromTheFront) {
+    auto* viewer = GameObject::Create("Viewer");
+    auto* go = GameObject::Create("Display");
+    go->SetActive(false);
+    auto* mesh = go->AddComponent<MeshRenderer>();
+    auto* facing = go->AddComponent<UiFacingController>();
+    facing->_facingTarget = &viewer->transform();
+    go->SetActive(true);
+    struct Case {
+        Vec3 at;
+        bool seen;
+    };
+    for (const Case& c : {Case{{0, 0, 2}, true}, Case{{0, 0, -2}, false}, Case{{3, 1, 0}, false}}) {
+        viewer->transform().SetPosition(c.at);
+        rt.Step();
+        EXPECT_EQ(mesh->enabled(), c.seen) << c.at.x << "," << c.at.z;
+    }
+}
+
+}  // namespace
