@@ -1,0 +1,183 @@
+#include "flow/states/ActorLobbyStates.h"
+
+#include <cstdio>
+
+#include "flow/Constants.h"
+#include "flow/RestartManager.h"
+#include "flow/StateMachine.h"
+#include "net/ActorNetworkedData.h"
+#include "net/Actor_RoomNamePaper.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Log.h"
+#include "tutorial/TutorialController.h"
+#include "ui/TelvoUIManagerVR.h"
+#include "vrui/ActorScreenContracts.h"
+#include "vrui/ActorView.h"
+#include "vrui/VRTransition.h"
+#include "world/EnvironmentManager.h"
+
+CABIN_REGISTER_COMPONENT(Actor_Warning);
+CABIN_REGISTER_COMPONENT(Actor_ConnectToServer);
+CABIN_REGISTER_COMPONENT(Actor_JoinRoom);
+
+namespace Log = platform::Log;
+using Reason = NetworkController::DisconnectReason;
+
+ActorView* ActorViewOpened() {
+    TelvoUIManagerVR* ui = TelvoUIManagerVR::Get();
+    if (!ui) {
+        Log::Error("Actor: no VR UI manager");
+        return nullptr;
+    }
+    if (!ui->HaveViewActive()) ui->OpenUIView(VRViewIds::ActorView);
+    return ui->ActiveViewAs<ActorView>();
+}
+
+template <class Screen>
+static Screen* ShowActorScreen(ActorViewScreenIds id) {
+    ActorView* view = ActorViewOpened();
+    if (!view) return nullptr;
+    view->ShowScreen(id);
+    return view->GetScreenAs<Screen>(id);
+}
+
+static std::string Seconds(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+    return text;
+}
+
+// --- Warning ---------------------------------------------------------------------------------
+
+void Actor_Warning::OnEnter() {
+    EnvironmentManager* environments = EnvironmentManager::Get();
+    if (environments) environments->LoadDefaultEnvironment();
+    ActorViewOpened();
+    // The VR player stands still here once the rig's movement controller is in the cabin.
+    auto* screen = ShowActorScreen<IActor_WarningScreen>(ActorViewScreenIds::VR_Warning);
+    if (Constants::SkipWarningAndTutorial || mHasShownWarningThisGame) {
+        if (screen) screen->SetUpOnClickContinue(nullptr);
+        if (!environments) return;
+        mEnvironmentLoaded = environments->OnEnvironmentLoaded.Add([this](const std::string&) {
+            mEnvironmentLoaded.Reset();
+            Continue();
+        });
+        return;
+    }
+    if (screen)
+        screen->SetUpOnClickContinue([this] {
+            if (ActorView* view = ActorViewOpened()) view->HideActiveScreen(false);
+            Continue();
+        });
+}
+
+void Actor_Warning::Continue() {
+    if (VRTransition* fade = VRTransition::Get()) fade->FadeOut();
+    StateMachine::Get()->ChangeState(GameState::ConnectToServer);
+}
+
+// --- Connect to server -----------------------------------------------------------------------
+
+void Actor_ConnectToServer::OnEnter() {
+    if (!_NetworkController) {
+        Log::Error("Actor_ConnectToServer: no network controller");
+        return;
+    }
+    platform::Ref<Actor_ConnectToServer> self(this);
+    _NetworkController->ConnectToServer([self] { if (self) self->OnConnect(); }, "");
+    _NetworkController->SetOnDisconnectEvent([self](Reason r) { if (self) self->OnDisconnectBeforeJoining(r); });
+}
+
+void Actor_ConnectToServer::OnConnect() {
+    if (mWasDisconnected) {
+        if (ActorView* view = ActorViewOpened()) view->HideActiveScreen(false);
+        mWasDisconnected = false;
+    }
+    StateMachine::Get()->ChangeState(GameState::JoinRoom);
+}
+
+void Actor_ConnectToServer::OnDisconnectBeforeJoining(Reason reason) {
+    if (reason != Reason::PlayerCouldNotConnect) {
+        Log::Error("Got disconnect with unexpected error code " + platform::EnumName(reason));
+        return;
+    }
+    if (auto* screen = ShowActorScreen<IActor_GameLoopScreen>(ActorViewScreenIds::VR_GameLoop)) {
+        screen->SetMessageText(ActorMessage::ActorCouldNotConnect);
+        screen->ShowMessage(false, false);
+    }
+    mWasDisconnected = true;
+    StartRoutine(ReconnectAfterDelay(_ReconnectDelay));
+}
+
+platform::Routine Actor_ConnectToServer::ReconnectAfterDelay(float seconds) {
+    co_await platform::Seconds(seconds);
+    OnEnter();
+}
+
+void Actor_ConnectToServer::OnExit(GameState) { Log::Info("Actor is connected!"); }
+
+// --- Join room -------------------------------------------------------------------------------
+
+void Actor_JoinRoom::OnEnter() {
+    if (!_NetworkController) {
+        Log::Error("Actor_JoinRoom: no network controller");
+        return;
+    }
+    platform::Ref<Actor_JoinRoom> self(this);
+    _NetworkController->SetOnDisconnectEvent([self](Reason r) { if (self) self->ResetOnDisconnect(r); });
+    mCreateRoom = NetworkController::OnCreateRoom().Add([this](const std::string& id) { OnReadyForDirector(id); });
+    _NetworkController->CreateRoom();
+    if (TutorialController* tutorial = TutorialController::Get()) tutorial->CheckIfTutorialActive();
+}
+
+void Actor_JoinRoom::OnReadyForDirector(const std::string& roomId) {
+    Log::Info("Ready for director");
+    StartRoutine(WriteNameOnPaper(roomId));
+}
+
+platform::Routine Actor_JoinRoom::WriteNameOnPaper(std::string roomId) {
+    float elapsed = 0;
+    while (true) {
+        if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) {
+            Log::Warning("delay: " + Seconds(elapsed));
+            paper->SetRoomName(roomId);
+            co_return;
+        }
+        co_await platform::NextFrame();
+        elapsed += platform::Time::deltaTime();
+        if (elapsed > cPaperWaitLimit) {
+            Log::Error("Taking a very long time to get scene load!");
+            co_return;
+        }
+    }
+}
+
+void Actor_JoinRoom::OnExit(GameState nextState) {
+    if (nextState == GameState::ConnectToServer) return;
+    mCreateRoom.Reset();
+    if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->OnDirectorJoined.Invoke();
+    if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->BurnPaper();
+}
+
+void Actor_JoinRoom::ResetOnDisconnect(Reason reason) {
+    _NetworkController->SetOnDisconnectEvent(nullptr);
+    Log::Warning("Disconnecting");
+    _NetworkController->Disconnect();
+    if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->PrepareForReset();
+    if (RestartManager* restart = RestartManager::Get()) restart->ResetActorData();
+    StateMachine::Get()->ChangeState(GameState::Warning);
+    auto* screen = ShowActorScreen<IActor_GameLoopScreen>(ActorViewScreenIds::VR_GameLoop);
+    if (!screen) return;
+    switch (reason) {
+        case Reason::OtherPlayerLeftRoom:
+            screen->SetMessageText(ActorMessage::DirectorLeftRoom);
+            screen->ShowMessage(false, false);
+            break;
+        case Reason::PlayerDisconnected:
+            screen->SetMessageText(ActorMessage::ActorDisconnected);
+            screen->ShowMessage(false, false);
+            break;
+        case Reason::PlayerCouldNotConnect: break;
+        case Reason::None: Log::Error("Reached Disconnect with no valid reason"); break;
+    }
+}

@@ -1,0 +1,77 @@
+#include "tutorial/TutorialController.h"
+
+#include "flow/Constants.h"
+#include "net/Actor_RoomNamePaper.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/vr/VrService.h"
+
+CABIN_REGISTER_COMPONENT(TutorialController);
+
+namespace Log = platform::Log;
+
+bool TutorialController::HasPlayedTutorial() const {
+    return platform::Settings::Current().GetInt(FIRST_PLAY_KEY, 0) == 1;
+}
+
+void TutorialController::SetHasPlayedTutorial(bool played) {
+    platform::Settings::Current().SetInt(FIRST_PLAY_KEY, played ? 1 : 0);
+}
+
+void TutorialController::CheckIfTutorialActive() {
+    Log::Info("TUTORIAL CONTROLLER: Checking Tutorial");
+    if (Constants::SkipWarningAndTutorial) {
+        Log::Warning("TUTORIAL CONTROLLER: Skipping Tutorial");
+        StartRoutine(SkipWhenPaperReady());
+        return;
+    }
+    if (!_TutorialStateMachine) {
+        Log::Error("TUTORIAL CONTROLLER: no tutorial state machine set");
+        return;
+    }
+    if (mHasLoadedTutorialThisGame) {
+        _TutorialStateMachine->ResetState();
+    } else {
+        _TutorialStateMachine->InitialiseGameStates();
+    }
+    mHasLoadedTutorialThisGame = true;
+    mStartedWithVrFocus = platform::Vr::hasInputFocus();
+    if (mStartedWithVrFocus) {
+        StartRoutine(SetTutorialAfterDelay());
+    } else {
+        StartRoutine(WaitForFocus());  // until the headset is put on
+    }
+}
+
+platform::Routine TutorialController::SkipWhenPaperReady() {
+    co_await platform::Until([] {
+        Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get();
+        return paper && paper->HasCodeBeenSet();
+    });
+    co_await platform::Seconds(cSetupDelay);
+    Complete();
+}
+
+platform::Routine TutorialController::WaitForFocus() {
+    co_await platform::Until([] { return platform::Vr::hasInputFocus(); });
+    co_await SetTutorialAfterDelay();
+}
+
+platform::Routine TutorialController::SetTutorialAfterDelay() {
+    co_await platform::Seconds(cSetupDelay);
+    SetupTutorial();
+}
+
+void TutorialController::SetupTutorial() {
+    Log::Warning("TUTORIAL CONTROLLER: Activating Tutorial");
+    _TutorialStateMachine->ChangeState(HasPlayedTutorial() ? TutorialState::Game_SkipTutorial
+                                                           : TutorialState::Tut01_Requirements);
+}
+
+void TutorialController::Complete() {
+    Log::Info("TUTORIAL CONTROLLER: Tutorial complete!");
+    SetHasPlayedTutorial(true);
+    // Movement is switched on here once the VR player's controller exists.
+    if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->ShowPaper();
+}

@@ -1,0 +1,41 @@
+#include "platform/content/Registry.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/steps/Game_SkipTutorial.h"
+#include "tutorial/steps/Tut_Complete.h"
+#include "ui/TelvoUIManagerVR.h"
+#include "vrui/ActorScreenContracts.h"
+#include "vrui/ActorView.h"
+
+CABIN_REGISTER_COMPONENT(Game_SkipTutorial);
+CABIN_REGISTER_COMPONENT(Tut_Complete);
+
+namespace {
+ActorView* View() {
+    TelvoUIManagerVR* ui = TelvoUIManagerVR::Get();
+    return ui ? ui->ActiveViewAs<ActorView>() : nullptr;
+}
+void GoTo(TutorialState state) {
+    if (TutorialController* controller = TutorialController::Get())
+        if (TutorialStateMachine* machine = controller->GetTutorialStateMachine()) machine->ChangeState(state);
+}
+}  // namespace
+
+void Game_SkipTutorial::OnEnter() {
+    ActorView* view = View();
+    if (!view) return;
+    view->ShowScreen(ActorViewScreenIds::VR_SkipTutorial);
+    if (auto* screen = view->GetScreenAs<IActor_SkipTutorialScreen>(ActorViewScreenIds::VR_SkipTutorial)) {
+        screen->SetUpAcceptButtonEvent([] { GoTo(TutorialState::Tut01_Requirements); });
+        screen->SetUpDeclineButtonEvent([] { GoTo(TutorialState::Tut_Complete); });
+    }
+}
+
+void Game_SkipTutorial::OnExit(TutorialState nextState) {
+    if (ActorView* view = View()) view->HideActiveScreen(false);
+    // Skipping hands over the map and the torch on the belt once the item system is in the cabin.
+    (void)nextState;
+}
+
+void Tut_Complete::OnEnter() {
+    if (TutorialController* controller = TutorialController::Get()) controller->Complete();
+}
