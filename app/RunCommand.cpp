@@ -1,12 +1,15 @@
 // cabin run: one headless device over a content folder.
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/net/LocalHub.h"
+#include "platform/vr/TimelineVrDriver.h"
+#include "platform/vr/VrService.h"
 
 namespace cabin::app {
 
@@ -18,6 +21,7 @@ void AddRunCommand(CLI::App& app) {
         std::string userData;
         int frames = 600;
         uint64_t seed = 1;
+        std::string vrTimeline;
     };
     auto options = std::make_shared<Options>();
     CLI::App* run = app.add_subcommand("run", "Run one headless device: open a scene of a content folder, "
@@ -28,6 +32,8 @@ void AddRunCommand(CLI::App& app) {
     run->add_option("--frames", options->frames, "Frames to run")->capture_default_str()->check(CLI::NonNegativeNumber);
     run->add_option("--seed", options->seed, "Random seed")->capture_default_str();
     run->add_option("--user-data", options->userData, "User-data folder of the device (default: userdata/<role>)");
+    run->add_option("--vr-timeline", options->vrTimeline, "Headset poses and button presses per time (JSON; actor role)")
+        ->check(CLI::ExistingFile);
     run->callback([options] {
         DeviceConfig config;
         config.role = options->role == "director" ? VRPlayerType::Director : VRPlayerType::Actor;
@@ -38,6 +44,19 @@ void AddRunCommand(CLI::App& app) {
         platform::net::LocalHub hub;  // a room service of its own, so the device can connect
         config.hub = &hub;
         auto device = MakeDevice(config);
+        if (!options->vrTimeline.empty()) {
+            std::string error = "--vr-timeline is for the actor role";
+            std::optional<platform::TimelineVrDriver> timeline;
+            if (config.role == VRPlayerType::Actor) timeline = platform::TimelineVrDriver::Load(options->vrTimeline, error);
+            if (!timeline) {
+                std::cerr << "[error] " << error << "\n";
+                device.reset();
+                SetExitCode(1);
+                return;
+            }
+            device->Service<platform::VrService>().SetDriver(
+                std::make_unique<platform::TimelineVrDriver>(std::move(*timeline)));
+        }
         if (!StartDevice(*device, config, options->scene)) {
             SetExitCode(1);
             return;

@@ -16,6 +16,7 @@ public:
     }
 
     std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const override;
+    bool SurfaceNormal(const Vec3& worldPoint, Vec3& normal) const override;
     Vec3 LocalExtents() const override { return mSize * 0.5f; }
 
 private:

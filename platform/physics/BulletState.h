@@ -38,6 +38,7 @@ struct ColliderState {
     Rigidbody* body = nullptr;                  // the body whose compound holds the shape
     int childIndex = -1;
     bool hasBody = false;   // a rigid body on this object or an ancestor
+    Ref<Rigidbody> attached;  // that body, as of the last rebuild
     bool trigger = false;
     int layer = 0;
     bool dirty = true;

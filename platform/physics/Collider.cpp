@@ -34,7 +34,12 @@ void Collider::ShapeChanged() {
     mWorld->MarkDirty(*this);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return gameObject().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    // Registered and built: the body found at the last rebuild (bodies coming and going mark
+    // their colliders for a rebuild).
+    if (mWorld && !mState->dirty && (mState->object || mState->body)) return mState->attached.get();
+    return gameObject().GetComponentInParent<Rigidbody>();
+}
 
 Bounds Collider::bounds() const {
     const detail::WorldPose pose = detail::PoseOf(transform());

@@ -56,6 +56,9 @@ public:
     virtual std::unique_ptr<btCollisionShape> MakeShape(const Vec3& scale) const = 0;
     // Half extents of the shape in local units (before rotation), for bounds.
     virtual Vec3 LocalExtents() const = 0;
+    // The exact outward normal at a world point on the surface, for shapes that know it;
+    // false leaves the physics engine's estimate.
+    virtual bool SurfaceNormal(const Vec3& worldPoint, Vec3& normal) const { return false; }
 
 protected:
     // Shape fields changed: the world rebuilds the shape before its next step or query.

@@ -30,6 +30,7 @@ std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layer
 void IgnoreCollision(Collider& a, Collider& b, bool ignore) { World().IgnoreCollision(a, b, ignore); }
 void IgnoreLayerCollision(int layerA, int layerB, bool ignore) { World().IgnoreLayerCollision(layerA, layerB, ignore); }
 bool GetIgnoreLayerCollision(int layerA, int layerB) { return World().GetIgnoreLayerCollision(layerA, layerB); }
+void SyncTransforms() { World().SyncTransforms(); }
 Vec3 gravity() { return World().gravity(); }
 void SetGravity(const Vec3& g) { World().SetGravity(g); }
 

@@ -27,6 +27,7 @@ std::vector<Collider*> OverlapSphere(const Vec3& center, float radius, int layer
 void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
 void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
 bool GetIgnoreLayerCollision(int layerA, int layerB);
+void SyncTransforms();
 Vec3 gravity();
 void SetGravity(const Vec3& g);
 

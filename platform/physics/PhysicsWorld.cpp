@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -313,8 +311,9 @@ void PhysicsWorld::Rebuild(Collider& c) {
     s.pose = detail::PoseOf(c.transform());
     s.layer = c.gameObject().layer();
     s.trigger = c.isTrigger();
-    Rigidbody* attached = c.attachedRigidbody();
+    Rigidbody* attached = c.gameObject().GetComponentInParent<Rigidbody>();
     s.hasBody = attached && attached->mWorld == this;
+    s.attached.Reset(attached);
     s.shape = c.MakeShape(glm::abs(s.pose.scale));
     auto object = std::make_unique<btCollisionObject>();
     object->setCollisionShape(s.shape.get());
@@ -351,6 +350,7 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
         cs.layer = s.layer;
         cs.trigger = false;
         cs.hasBody = true;
+        cs.attached.Reset(&b);
         cs.dirty = false;
         cs.pose = s.written;
         s.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(c->center() * s.written.scale)),
@@ -700,10 +700,19 @@ RaycastHit MakeHit(const btVector3& from, const btVector3& to, float length, flo
     hit.normal = glm::normalize(FromBt(normal));
     hit.distance = fraction * length;
     hit.collider = ColliderOf(o, child);
+    // Bullet's ray normals on convex shapes are estimates; boxes and spheres know theirs.
+    if (Vec3 exact; hit.collider && hit.collider->SurfaceNormal(hit.point, exact)) hit.normal = exact;
     return hit;
 }
 
 }  // namespace
+
+void PhysicsWorld::SyncForQuery() {
+    const int64_t frame = mRuntime.time().frameCount;
+    if (!autoSyncTransforms && !mDirty && frame == mQuerySyncFrame) return;
+    SyncTransforms();
+    mQuerySyncFrame = frame;
+}
 
 bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction q) const {
     return q == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers : q == QueryTriggerInteraction::Collide;
@@ -713,7 +722,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
                            QueryTriggerInteraction q) {
     const float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0) || !Math::IsFinite(origin)) return false;
-    SyncTransforms();
+    SyncForQuery();
     const float dist = std::min(maxDistance, kMaxQueryDistance);
     RayCallback cb;
     cb.from = ToBt(origin);
@@ -721,7 +730,6 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     cb.layerMask = layerMask;
     cb.hitTriggers = HitsTriggers(q);
     cb.all = false;
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     m->dynamics.rayTest(cb.from, cb.to, cb);
     if (!cb.hasHit()) return false;
     RaycastHit h = MakeHit(cb.from, cb.to, dist, cb.closest.fraction, cb.closest.normal, cb.closest.object, cb.closest.child);
@@ -735,7 +743,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     std::vector<RaycastHit> out;
     const float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0) || !Math::IsFinite(origin)) return out;
-    SyncTransforms();
+    SyncForQuery();
     const float dist = std::min(maxDistance, kMaxQueryDistance);
     std::vector<RayCallback::Hit> hits;
     RayCallback cb;
@@ -745,7 +753,6 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     cb.hitTriggers = HitsTriggers(q);
     cb.all = true;
     cb.hits = &hits;
-    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     m->dynamics.rayTest(cb.from, cb.to, cb);
     std::sort(hits.begin(), hits.end(), [](auto& x, auto& y) { return x.fraction < y.fraction; });
     for (auto& h : hits) {
@@ -813,7 +820,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
                               float maxDistance, int layerMask, QueryTriggerInteraction q) {
     const float len = glm::length(direction);
     if (len < 1e-8f || !(maxDistance > 0) || !(radius > 0) || !Math::IsFinite(origin)) return false;
-    SyncTransforms();
+    SyncForQuery();
     const float dist = std::min(maxDistance, kMaxQueryDistance);
     btSphereShape sphere(radius);
     SweepCallback cb;
@@ -835,7 +842,7 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
 
 bool PhysicsWorld::CheckSphere(const Vec3& center, float radius, int layerMask, QueryTriggerInteraction q) {
     if (!(radius > 0) || !Math::IsFinite(center)) return false;
-    SyncTransforms();
+    SyncForQuery();
     m->querySphere.setUnscaledRadius(radius);
     m->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     ContactCallback cb;
@@ -851,7 +858,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
                                                    QueryTriggerInteraction q) {
     std::vector<Collider*> out;
     if (!(radius > 0) || !Math::IsFinite(center)) return out;
-    SyncTransforms();
+    SyncForQuery();
     m->querySphere.setUnscaledRadius(radius);
     m->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
     ContactCallback cb;

@@ -65,6 +65,10 @@ public:
     Vec3 gravity() const { return mGravity; }
     void SetGravity(const Vec3& g);
     bool queriesHitTriggers = true;
+    // Queries copy scene poses into Bullet once per frame (and whenever colliders were added,
+    // removed or changed). A collider moved by code later in the same frame is seen where it
+    // was, unless autoSyncTransforms is on or SyncTransforms() is called.
+    bool autoSyncTransforms = false;
 
     // --- Bookkeeping, called by the components.
     void Add(Collider& collider);
@@ -115,6 +119,7 @@ private:
     void Deliver(EventKind kind, bool trigger, Collider& self, Collider& other, const RawContact* contacts,
                  size_t count, bool flipNormals, Collision& collision);
     bool HitsTriggers(QueryTriggerInteraction q) const;
+    void SyncForQuery();
 
     Runtime& mRuntime;
     std::unique_ptr<Impl> m;
@@ -132,6 +137,7 @@ private:
     std::vector<Ref<Collider>> mEventRefs;
     Collision mScratch;
     bool mDirty = false;
+    int64_t mQuerySyncFrame = -1;
 };
 
 }  // namespace platform

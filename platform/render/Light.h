@@ -20,7 +20,7 @@ public:
     template <class V>
     void Fields(V& v) {
         Behaviour::Fields(v);
-        v("type", type);
+        v("lightType", type);  // "type" names the component in content
         v("intensity", intensity);
         v("color", color);
         v("range", range);

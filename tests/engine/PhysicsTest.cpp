@@ -76,10 +76,19 @@ TEST_F(EngineTest, DisabledOrDeactivatedCollidersLeaveTheWorld) {
     wall->SetActive(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}));
     wall->SetActive(true);
-    wall->transform().SetPosition({0, 0, 7});  // moved statics are seen where they are now
+    rt.Step();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    wall->transform().SetPosition({0, 0, 7});
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);  // queries see poses as of the frame's first query
+    Physics::SyncTransforms();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f);
+    wall->transform().SetPosition({0, 0, 8});
+    rt.Step();  // and from the next frame on
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
 }
 
 struct TriggerScene {
@@ -293,6 +302,7 @@ TEST_F(EngineTest, CapsuleAndScaledCollidersHaveTheirSize) {
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.point.y, 1.5f, 0.02f);
     capsule->transform().SetLocalScale({1, 2, 1});
+    Physics::SyncTransforms();
     ASSERT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, hit));
     EXPECT_NEAR(hit.point.y, 3.0f, 0.02f);
     EXPECT_NEAR(c->bounds().extents.y, 3.0f, 1e-4f);
