@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
@@ -63,6 +65,7 @@ bool EnetRoomClient::Connect(std::string_view fixedRegion) {
     mHost = enet_host_create(nullptr, 1, 1, 0, 0);
     if (mHost) {
         mHost->maximumPacketSize = mLimits.maxPacketBytes;
+        if (mSettings.mtu != 0) mHost->mtu = std::clamp<uint32_t>(mSettings.mtu, ENET_PROTOCOL_MINIMUM_MTU, ENET_PROTOCOL_MAXIMUM_MTU);
         mHost->maximumWaitingData = mLimits.maxPacketBytes * 4;
         mPeer = enet_host_connect(mHost, &address, 1, 0);
     }
@@ -129,11 +132,12 @@ void EnetRoomClient::SendRpc(int viewId, std::string_view method, RpcTarget targ
 void EnetRoomClient::PackOut() {
     if (!mPeer || !mTransportUp || mOut.empty()) return;
     // Cut at message boundaries into datagram-sized packets.
+    const size_t chunk = protocol::PacketChunkBytes(mPeer->mtu);
     size_t start = 0;
     size_t pos = 0;
     while (pos < mOut.size()) {
         size_t length = protocol::cFrameHeaderBytes + static_cast<size_t>(mOut[pos] | (mOut[pos + 1] << 8));
-        if (pos > start && pos + length - start > mSettings.packetChunkBytes) {
+        if (pos > start && pos + length - start > chunk) {
             enet_peer_send(mPeer, protocol::cChannel,
                            enet_packet_create(mOut.data() + start, pos - start, ENET_PACKET_FLAG_RELIABLE));
             start = pos;

@@ -21,7 +21,7 @@ struct EnetClientSettings {
     std::string nickName;
     uint32_t timeoutMs = 5000;      // no acknowledgement for this long: ClientTimeout
     uint32_t pingIntervalMs = 500;  // keeps an idle connection's time-out honest
-    size_t packetChunkBytes = 1200;
+    uint32_t mtu = 0;  // datagram size; 0 keeps ENet's default (see RoomServerSettings::mtu)
     WireLimits limits;
 };
 

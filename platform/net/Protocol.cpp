@@ -2,6 +2,13 @@
 
 namespace platform::net::protocol {
 
+size_t PacketChunkBytes(uint32_t mtu) {
+    constexpr uint32_t cDefaultMtu = 1392;
+    constexpr uint32_t cEnetOverhead = 48;  // protocol header, command header, checksum, slack
+    uint32_t m = mtu == 0 ? cDefaultMtu : mtu;
+    return m > 2 * cEnetOverhead ? m - cEnetOverhead : cEnetOverhead;
+}
+
 DisconnectCause CauseFromWire(uint32_t code) {
     switch (static_cast<WireDisconnect>(code)) {
         case WireDisconnect::TimedOut: return DisconnectCause::ClientTimeout;
@@ -10,6 +17,7 @@ DisconnectCause CauseFromWire(uint32_t code) {
         case WireDisconnect::ProtocolViolation: return DisconnectCause::ProtocolViolation;
         case WireDisconnect::ServerTimeout: return DisconnectCause::ServerTimeout;
         case WireDisconnect::ClientLeft: return DisconnectCause::ServerDisconnect;
+        case WireDisconnect::TooSlow: return DisconnectCause::ServerDisconnect;
     }
     return DisconnectCause::ServerDisconnect;
 }

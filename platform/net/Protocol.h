@@ -58,7 +58,12 @@ enum class WireDisconnect : uint32_t {
     ProtocolViolation = 3,
     ServerTimeout = 4,
     ClientLeft = 5,
+    TooSlow = 6,
 };
+
+// The most message bytes to put in one packet so that it fits one datagram of this MTU
+// (0: ENet's default) with ENet's headers.
+size_t PacketChunkBytes(uint32_t mtu);
 
 // The cause a client reports for a disconnect the server sent (or a time-out, code 0).
 DisconnectCause CauseFromWire(uint32_t code);

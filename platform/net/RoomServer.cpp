@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/net/EnetLibrary.h"
@@ -29,6 +30,7 @@ struct RoomServer::Session {
     int actor = 0;
     std::vector<int> views;  // the views this player instantiated in its room
     std::vector<uint8_t> out;
+    size_t outSent = 0;  // bytes of out already handed to ENet
     double joinTokens = 0.0;
     double lastRefill = 0.0;
     int badMessages = 0;
@@ -96,6 +98,7 @@ bool RoomServer::Start() {
             return false;
         }
         host->maximumPacketSize = mSettings.limits.maxPacketBytes;
+        if (mSettings.mtu != 0) host->mtu = std::clamp<uint32_t>(mSettings.mtu, ENET_PROTOCOL_MINIMUM_MTU, ENET_PROTOCOL_MAXIMUM_MTU);
         host->maximumWaitingData = mSettings.limits.maxPacketBytes * 4;
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
@@ -145,7 +148,15 @@ void RoomServer::CloseHosts(bool notify) {
 
 void RoomServer::Poll(uint32_t waitMs) {
     if (!Running()) return;
-    if (waitMs > 0) {
+    ++mStats.polls;
+    if (mSettings.passIntervalUs > 0) {
+        double due = mLastPass + mSettings.passIntervalUs * 1e-6;
+        double now = NowSeconds();
+        if (now < due) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+        mLastPass = NowSeconds();
+    }
+    // Under load the last pass found work: go straight on without a system call to wait.
+    if (waitMs > 0 && !mBusy) {
         ENetSocketSet set;
         ENET_SOCKETSET_EMPTY(set);
         ENetSocket maxSocket = 0;
@@ -155,11 +166,19 @@ void RoomServer::Poll(uint32_t waitMs) {
         }
         enet_socketset_select(maxSocket, &set, nullptr, waitMs);
     }
+    // enet_host_service walks every peer slot of the host twice and reads up to 256 datagrams,
+    // so call it once per batch and drain that batch's events with enet_host_check_events.
     // Bounded, so a flood cannot keep the loop from sending.
-    constexpr int cMaxEventsPerHost = 8192;
+    constexpr int cMaxBatchesPerHost = 32;
+    mBusy = false;
     for (ENetHost* host : mHosts) {
         ENetEvent event;
-        for (int n = 0; n < cMaxEventsPerHost && enet_host_service(host, &event, 0) > 0; ++n) HandleEvent(event);
+        for (int n = 0; n < cMaxBatchesPerHost && enet_host_service(host, &event, 0) > 0; ++n) {
+            mBusy = true;
+            do {
+                HandleEvent(event);
+            } while (enet_host_check_events(host, &event) > 0);
+        }
     }
     FlushAll();
 }
@@ -174,6 +193,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             session->lastRefill = NowSeconds();
             event.peer->data = session;
             enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, mSettings.peerTimeoutMs, mSettings.peerTimeoutMs);
+            enet_peer_ping_interval(event.peer, mSettings.pingIntervalMs);
             ++mStats.peersConnected;
             return;
         }
@@ -231,6 +251,7 @@ void RoomServer::Kick(Session& session, uint32_t code, const std::string& why) {
     RemoveFromRoom(session);
     session.closing = true;
     session.out.clear();
+    session.outSent = 0;
     enet_peer_disconnect(session.peer, code);
 }
 
@@ -432,32 +453,81 @@ std::vector<uint8_t>& RoomServer::Out(Session& session) {
 }
 
 void RoomServer::FlushAll() {
-    const size_t chunk = mSettings.packetChunkBytes;
-    for (Session* session : mDirty) {
-        session->dirty = false;
+    const size_t chunkLimit = protocol::PacketChunkBytes(mSettings.mtu);
+    // Kicking a slow peer queues messages for its room: those land in a fresh mDirty.
+    std::vector<Session*> dirty;
+    dirty.swap(mDirty);
+    std::vector<Session*> waiting;
+    // Only hosts that got packets are flushed: a flush walks every peer slot.
+    std::vector<ENetHost*> sentOn;
+    auto send = [&](Session& session, const uint8_t* data, size_t size) {
+        enet_peer_send(session.peer, protocol::cChannel, enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE));
+        if (std::find(sentOn.begin(), sentOn.end(), session.peer->host) == sentOn.end()) sentOn.push_back(session.peer->host);
+    };
+    for (Session* session : dirty) {
         std::vector<uint8_t>& out = session->out;
-        if (session->closing || out.empty()) {
+        if (session->closing || session->outSent >= out.size()) {
+            session->dirty = false;
             out.clear();
+            session->outSent = 0;
+            continue;
+        }
+        // ENet walks a peer's whole send queue on every send, so it gets at most one window of
+        // new packets at a time, and only once it has sent the last lot; the rest waits here,
+        // up to a cap, beyond which the peer is too slow to keep.
+        if (!enet_list_empty(&session->peer->outgoingCommands)) {
+            if (out.size() - session->outSent > mSettings.maxQueuedBytesPerPeer) {
+                Kick(*session, static_cast<uint32_t>(WireDisconnect::TooSlow), "cannot keep up");
+                session->dirty = false;
+                continue;
+            }
+            waiting.push_back(session);
             continue;
         }
         // Cut at message boundaries, so each packet fits a datagram and stays whole.
-        size_t start = 0;
-        size_t pos = 0;
+        size_t start = session->outSent;
+        size_t pos = start;
+        size_t budget = start + mSettings.maxBytesPerFlush;
         while (pos < out.size()) {
             size_t length = protocol::cFrameHeaderBytes + static_cast<size_t>(out[pos] | (out[pos + 1] << 8));
+            size_t chunk = std::min<size_t>(chunkLimit, protocol::PacketChunkBytes(session->peer->mtu));
             if (pos > start && pos + length - start > chunk) {
-                enet_peer_send(session->peer, protocol::cChannel,
-                               enet_packet_create(out.data() + start, pos - start, ENET_PACKET_FLAG_RELIABLE));
+                send(*session, out.data() + start, pos - start);
                 start = pos;
+                if (start >= budget) break;
             }
             pos += length;
         }
-        enet_peer_send(session->peer, protocol::cChannel,
-                       enet_packet_create(out.data() + start, out.size() - start, ENET_PACKET_FLAG_RELIABLE));
-        out.clear();
+        if (pos >= out.size() && start < out.size()) {
+            send(*session, out.data() + start, out.size() - start);
+            start = out.size();
+        }
+        if (start >= out.size()) {
+            session->dirty = false;
+            out.clear();
+            session->outSent = 0;
+        } else {
+            session->outSent = start;
+            if (start > out.size() / 2) {
+                out.erase(out.begin(), out.begin() + static_cast<long>(start));
+                session->outSent = 0;
+            }
+            waiting.push_back(session);
+        }
     }
-    mDirty.clear();
-    for (ENetHost* host : mHosts) enet_host_flush(host);
+    mDirty.insert(mDirty.end(), waiting.begin(), waiting.end());
+    uint64_t received = 0, sent = 0, bytesIn = 0, bytesOut = 0;
+    for (ENetHost* host : sentOn) enet_host_flush(host);
+    for (ENetHost* host : mHosts) {
+        received += host->totalReceivedPackets;
+        sent += host->totalSentPackets;
+        bytesIn += host->totalReceivedData;
+        bytesOut += host->totalSentData;
+    }
+    mStats.datagramsReceived.store(received, std::memory_order_relaxed);
+    mStats.datagramsSent.store(sent, std::memory_order_relaxed);
+    mStats.bytesReceived.store(bytesIn, std::memory_order_relaxed);
+    mStats.bytesSent.store(bytesOut, std::memory_order_relaxed);
 }
 
 }  // namespace platform::net

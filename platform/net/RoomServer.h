@@ -31,7 +31,7 @@ struct RoomServerSettings {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 7777;        // 0: any free port (each host gets its own)
     int hostCount = 1;           // hosts on port, port + 1, ...
-    size_t peersPerHost = 4000;  // at most 4,095
+    size_t peersPerHost = 1024;  // at most 4,095; ENet walks every slot on each send, so no more than needed
     std::vector<std::string> regions = DefaultRegions();
     std::string bestRegion = "eu";
     int maxRoomSize = 16;
@@ -41,7 +41,16 @@ struct RoomServerSettings {
     double joinFailRefillSeconds = 2.0;  // the budget regains one attempt per this interval
     int badMessageLimit = 20;            // malformed messages a peer may send before it is dropped
     uint32_t peerTimeoutMs = 5000;
-    size_t packetChunkBytes = 1200;  // messages to one peer are packed into packets of this size
+    uint32_t pingIntervalMs = 1000;  // the server's keep-alive to quiet peers (time-outs need traffic)
+    // At most one pass per this many microseconds. 0 runs passes back to back (lowest latency);
+    // a server with thousands of peers saves most of its CPU with a few milliseconds, since
+    // every pass walks every peer slot.
+    uint32_t passIntervalUs = 0;
+    // Datagram size. 0 keeps ENet's default (1,392, safe on any path); loopback and LANs that
+    // allow it can take up to 4,096, which cuts the datagrams (the main cost) by about three.
+    uint32_t mtu = 0;
+    size_t maxBytesPerFlush = 48 * 1024;          // handed to ENet per peer per pass (its window is 64 KiB)
+    size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;  // a peer further behind than this is dropped
 };
 
 struct RoomServerStats {
@@ -54,6 +63,11 @@ struct RoomServerStats {
     std::atomic<uint64_t> peersDroppedForAbuse{0};
     std::atomic<uint64_t> joinsRateLimited{0};
     std::atomic<uint64_t> timeouts{0};
+    std::atomic<uint64_t> polls{0};
+    std::atomic<uint64_t> datagramsReceived{0};
+    std::atomic<uint64_t> datagramsSent{0};
+    std::atomic<uint64_t> bytesReceived{0};
+    std::atomic<uint64_t> bytesSent{0};
 };
 
 class RoomServer {
@@ -108,6 +122,8 @@ private:
     std::vector<Session*> mDirty;  // sessions with queued output
     std::atomic<bool> mStopRequested{false};
     bool mLibrary = false;
+    bool mBusy = false;  // the last pass handled events
+    double mLastPass = 0.0;
 };
 
 }  // namespace platform::net

@@ -394,3 +394,43 @@ TEST(EnetRoom, CabinRoomsProcess) {
 }
 
 }  // namespace
+
+namespace {
+
+// A receiver that stops reading is dropped once it is too far behind, instead of growing the
+// server's queues; the room carries on.
+TEST(EnetRoom, PeerThatStopsReadingIsDropped) {
+    RoomServerSettings settings = TestServerSettings();
+    settings.peerTimeoutMs = 10000;
+    settings.maxQueuedBytesPerPeer = 64 * 1024;
+    ServerThread server(settings);
+    ASSERT_TRUE(server.Start());
+    EnetRoomClient a(ClientSettings(server.Port(), "a"));
+    RoomRecorder recA(a);
+    a.Connect("eu");
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.IsConnected(); }));
+    a.CreateRoom("R", 2);
+    ASSERT_TRUE(PumpUntil({&a}, [&] { return a.InRoom(); }));
+    int view = a.Instantiate("P", {}, glm::quat(1, 0, 0, 0));
+
+    RawPeer stuck;
+    ASSERT_TRUE(stuck.Connect(server.Port()));
+    std::vector<uint8_t> out;
+    protocol::WriteHello(out, "eu", "stuck");
+    protocol::WriteJoinRoom(out, "R");
+    stuck.Send(out);
+    ASSERT_TRUE(PumpUntil({&a}, [&] {
+        stuck.Pump([] { return true; }, 1ms);
+        return recA.Has("player joined 2");
+    }));
+    // From here on the stuck peer never services its host: nothing it is sent is acknowledged.
+    const std::string blob(200, 'x');
+    ASSERT_TRUE(PumpUntil({&a}, [&] {
+        for (int i = 0; i < 50; ++i) a.Rpc(view, "Blob", RpcTarget::Others, {blob});
+        return recA.Has("player left 2");
+    }, 8000ms));
+    EXPECT_TRUE(a.InRoom());
+    EXPECT_EQ(server.server.Stats().timeouts.load(), 0u);  // dropped for lag, not timed out
+}
+
+}  // namespace

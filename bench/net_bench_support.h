@@ -1,0 +1,102 @@
+// Shared pieces of the network benchmarks: a room server on its own thread with its CPU time,
+// the process's memory, percentiles, and a pair of clients in a room.
+#pragma once
+
+#include <pthread.h>
+#include <time.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/EnetRoomClient.h"
+#include "platform/net/RoomServer.h"
+
+namespace cabin::bench {
+
+inline double ThreadCpuSeconds(pthread_t thread) {
+    clockid_t clock;
+    if (pthread_getcpuclockid(thread, &clock) != 0) return 0.0;
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Resident set size of a process (self by default), in MiB.
+inline double RssMiB(const std::string& pid = "self") {
+    std::ifstream status("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+inline double Percentile(std::vector<double> samples, double p) {
+    if (samples.empty()) return 0.0;
+    std::sort(samples.begin(), samples.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(samples.size() - 1));
+    return samples[i];
+}
+
+inline double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+class BenchServer {
+public:
+    explicit BenchServer(platform::net::RoomServerSettings settings) : server(std::move(settings)) {
+        if (!server.Start()) std::fprintf(stderr, "room server did not start\n");
+        mThread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "rooms");
+            while (!mStop.load(std::memory_order_relaxed)) server.Poll(1);
+            server.Shutdown();
+        });
+    }
+    ~BenchServer() {
+        mStop = true;
+        mThread.join();
+    }
+    double CpuSeconds() { return ThreadCpuSeconds(mThread.native_handle()); }
+    uint16_t Port(size_t i = 0) const { return server.Ports().at(i); }
+
+    platform::net::RoomServer server;
+
+private:
+    std::thread mThread;
+    std::atomic<bool> mStop{false};
+};
+
+inline platform::net::RoomServerSettings QuietServerSettings() {
+    platform::net::RoomServerSettings s;
+    s.port = 0;
+    return s;
+}
+
+// Connects a and b and puts them in one room; returns a's view id (b receives on it).
+inline int MeetInRoom(platform::net::EnetRoomClient& a, platform::net::EnetRoomClient& b, const std::string& room) {
+    using namespace platform::net;
+    a.Connect("eu");
+    b.Connect("eu");
+    auto pumpUntil = [&](auto done) {
+        for (int i = 0; i < 200000 && !done(); ++i) {
+            a.Service();
+            b.Service();
+            if (i > 100) std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        return done();
+    };
+    if (!pumpUntil([&] { return a.IsConnected() && b.IsConnected(); })) return 0;
+    a.CreateRoom(room, 2);
+    if (!pumpUntil([&] { return a.InRoom(); })) return 0;
+    b.JoinRoom(room);
+    if (!pumpUntil([&] { return b.InRoom(); })) return 0;
+    return a.Instantiate("NetworkedPlayer", {}, glm::quat(1, 0, 0, 0));
+}
+
+}  // namespace cabin::bench

@@ -1,0 +1,112 @@
+// 1,000 rooms, each streaming the VR device's steady load (4 calls per frame, two vectors and
+// an enum each) at 90 frames per second through one room-server thread. Reports whether the
+// calls in flight stay bounded (no growing queues), the server's CPU and the process memory.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "bench/net_bench_support.h"
+
+using namespace platform::net;
+using namespace cabin::bench;
+
+namespace {
+
+struct StreamRoom {
+    std::unique_ptr<EnetRoomClient> vr;
+    std::unique_ptr<EnetRoomClient> director;
+    int view = 0;
+    std::atomic<uint64_t> sent{0};
+    std::atomic<uint64_t> received{0};
+};
+
+}  // namespace
+
+static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
+    const int rooms = static_cast<int>(state.range(0));
+    const int threads = 8;
+    const double frame = 1.0 / 90.0;
+    const double seconds = 10.0;
+
+    double rssBefore = RssMiB();
+    RoomServerSettings settings = QuietServerSettings();
+    settings.peersPerHost = static_cast<size_t>(2 * rooms + 16);
+    BenchServer server(settings);
+    EnetClientSettings cs;
+    cs.serverPort = server.Port();
+    std::vector<StreamRoom> all(rooms);
+    for (int i = 0; i < rooms; ++i) {
+        StreamRoom& r = all[i];
+        r.vr = std::make_unique<EnetRoomClient>(cs);
+        r.director = std::make_unique<EnetRoomClient>(cs);
+        r.view = MeetInRoom(*r.vr, *r.director, "EU" + std::to_string(i));
+        if (r.view == 0) return state.SkipWithError("could not meet in a room");
+        r.director->RegisterView(r.view, [&r](const RpcCall&) { r.received.fetch_add(1, std::memory_order_relaxed); });
+    }
+    double rssConnected = RssMiB();
+
+    for (auto _ : state) {
+        auto inFlight = [&] {
+            uint64_t n = 0;
+            for (StreamRoom& r : all) n += r.sent.load() - r.received.load();
+            return n;
+        };
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> workers;
+        int lateFrames = 0;
+        std::atomic<int> late{0};
+        for (int t = 0; t < threads; ++t) {
+            workers.emplace_back([&, t] {
+                const RpcParams parts[4] = {
+                    {glm::vec3(0, 0, 0), glm::vec3(0, 90, 0), int32_t(0)},
+                    {glm::vec3(0, 1.7f, 0), glm::vec3(10, 90, 0), int32_t(1)},
+                    {glm::vec3(-0.3f, 1.2f, 0.2f), glm::vec3(0, 0, 45), int32_t(2)},
+                    {glm::vec3(0.3f, 1.2f, 0.2f), glm::vec3(0, 0, -45), int32_t(3)},
+                };
+                double next = Now();
+                while (!stop.load(std::memory_order_relaxed)) {
+                    for (int i = t; i < rooms; i += threads) {
+                        StreamRoom& r = all[i];
+                        for (const RpcParams& p : parts) r.vr->Rpc(r.view, "SendSyncActorData", RpcTarget::All, p);
+                        r.sent.fetch_add(4, std::memory_order_relaxed);
+                        r.vr->Service();
+                        r.director->Service();
+                    }
+                    next += frame;
+                    double wait = next - Now();
+                    if (wait > 0) {
+                        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                    } else {
+                        late.fetch_add(1);
+                    }
+                }
+            });
+        }
+        double cpu0 = server.CpuSeconds();
+        uint64_t relayed0 = server.server.Stats().callsRelayed.load();
+        double t0 = Now();
+        std::vector<double> samples;  // calls in flight, once a second
+        for (int s = 0; s < static_cast<int>(seconds); ++s) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            samples.push_back(static_cast<double>(inFlight()));
+        }
+        double wall = Now() - t0;
+        double cpu = server.CpuSeconds() - cpu0;
+        uint64_t relayed = server.server.Stats().callsRelayed.load() - relayed0;
+        stop = true;
+        for (auto& w : workers) w.join();
+        lateFrames = late.load();
+        state.SetIterationTime(wall);
+        state.counters["relayed_per_s"] = static_cast<double>(relayed) / wall;
+        state.counters["offered_per_s"] = 4.0 * 90.0 * rooms;
+        state.counters["in_flight_first_s"] = samples.front();
+        state.counters["in_flight_max"] = *std::max_element(samples.begin(), samples.end());
+        state.counters["in_flight_last_s"] = samples.back();
+        state.counters["server_cpu_pct"] = 100.0 * cpu / wall;
+        state.counters["late_client_frames"] = lateFrames;
+        state.counters["rss_MiB_for_clients_and_server"] = rssConnected - rssBefore;
+    }
+}
+BENCHMARK(BM_ThousandRoomsAt90Fps)->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+BENCHMARK_MAIN();
