@@ -1,50 +1,118 @@
-// cabin play: both devices in one process.
+// cabin play: both devices in one process, each driven by its autopilot, stepped in turn.
 #include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
 
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
-#include "flow/StateMachine.h"
+#include "app/play/ActorAutopilot.h"
+#include "app/play/DirectorAutopilot.h"
+#include "app/play/Timeline.h"
+#include "platform/core/Settings.h"
+#include "platform/net/LocalHub.h"
 
 namespace cabin::app {
 
+namespace {
+
+struct PlayOptions {
+    std::string content = "content";
+    std::string server;
+    std::string userData;
+    int frames = 20000;
+    uint64_t seed = 1;
+    bool realtime = false;
+    bool verbose = false;
+};
+
+// A folder of its own for each run unless one is given, so every play starts the same way.
+std::filesystem::path RunFolder(const PlayOptions& o) {
+    if (!o.userData.empty()) return o.userData;
+    auto folder = std::filesystem::temp_directory_path() / ("cabin-play-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    return folder;
+}
+
+int Play(const PlayOptions& o) {
+    const auto folder = RunFolder(o);
+    platform::net::LocalHub hub;
+    DeviceConfig actorConfig{VRPlayerType::Actor, o.content, folder / "actor", o.seed, "actor", o.realtime, o.verbose};
+    DeviceConfig directorConfig{VRPlayerType::Director, o.content, folder / "director", o.seed + 1, "director",
+                                o.realtime, o.verbose};
+    if (o.server.empty()) {
+        actorConfig.hub = directorConfig.hub = &hub;
+    } else {
+        actorConfig.server = directorConfig.server = o.server;
+    }
+    auto actor = MakeDevice(actorConfig);
+    auto director = MakeDevice(directorConfig);
+    {
+        // The VR player has played before: the replay question comes instead of the tutorial.
+        platform::Runtime::Scope scope(*actor);
+        actor->GetSettings().SetInt("PR_HasGameStarted", 1);
+    }
+    play::Timeline timeline(stdout);
+    if (!StartDevice(*actor, actorConfig, "Start") || !StartDevice(*director, directorConfig, "Start")) {
+        std::fprintf(stderr, "play: the start scene did not load\n");
+        return 1;
+    }
+    timeline.Watch(*actor, "actor");
+    timeline.Watch(*director, "director");
+    play::ActorAutopilot actorPilot(*actor);
+    play::DirectorAutopilot directorPilot(*director, [&actorPilot] { return actorPilot.SpokenRoomName(); });
+    actorPilot.SetNarrator([&](const std::string& line) { timeline.Note(*actor, line); });
+    directorPilot.SetNarrator([&](const std::string& line) { timeline.Note(*director, line); });
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto frameTime = std::chrono::duration<double>(1.0 / 90.0);
+    auto next = wallStart;
+    bool done = false;
+    int frame = 0;
+    for (; frame < o.frames && !done; ++frame) {
+        actor->Step();
+        director->Step();
+        timeline.Frame();
+        actorPilot.Tick();
+        directorPilot.Tick();
+        done = timeline.StateOf(*actor) == GameState::PreScenario && timeline.StateOf(*director) == GameState::PreScenario;
+        if (o.realtime) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const std::string actorState = platform::EnumName(timeline.StateOf(*actor));
+    const std::string directorState = platform::EnumName(timeline.StateOf(*director));
+    actor.reset();
+    director.reset();
+    if (o.userData.empty()) std::filesystem::remove_all(folder);
+    if (!done) {
+        std::fprintf(stderr, "play: after %d frames the Actor is in %s and the Director in %s, not both in PreScenario\n",
+                     frame, actorState.c_str(), directorState.c_str());
+        return 1;
+    }
+    std::printf("play: both devices reached PreScenario after %d frames (%.3f s of wall time)\n", frame, wall);
+    return 0;
+}
+
+}  // namespace
+
 void AddPlayCommand(CLI::App& app) {
-    struct Options {
-        std::string content = "content";
-        int frames = 600;
-        uint64_t seed = 1;
-    };
-    auto options = std::make_shared<Options>();
+    auto options = std::make_shared<PlayOptions>();
     CLI::App* play = app.add_subcommand("play", "Play the game: the Actor and the Director devices in one process, "
-                                                "stepped in turn, each driven by its autopilot.");
+                                                "stepped in turn, each driven by its autopilot; prints a timeline.");
     play->add_option("--content", options->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
-    play->add_option("--frames", options->frames, "Most frames to run")->capture_default_str();
+    play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server (default: the embedded room service)");
+    play->add_option("--frames", options->frames, "Most frames to run")->capture_default_str()->check(CLI::PositiveNumber);
     play->add_option("--seed", options->seed, "Random seed")->capture_default_str();
-    play->callback([options] {
-        DeviceConfig actorConfig{VRPlayerType::Actor, options->content, "userdata/play-actor", options->seed, "actor"};
-        DeviceConfig directorConfig{VRPlayerType::Director, options->content, "userdata/play-director", options->seed + 1,
-                                    "director"};
-        auto actor = MakeDevice(actorConfig);
-        auto director = MakeDevice(directorConfig);
-        actor->GetLog().SetEchoLabel("actor    ");
-        director->GetLog().SetEchoLabel("director ");
-        if (!StartDevice(*actor, actorConfig, "Start") || !StartDevice(*director, directorConfig, "Start")) {
-            SetExitCode(1);
-            return;
-        }
-        auto stateOf = [](platform::Runtime& rt) {
-            platform::Runtime::Scope scope(rt);
-            StateMachine* m = StateMachine::Get();
-            return m ? m->CurrentState() : GameState::None;
-        };
-        for (int frame = 0; frame < options->frames; ++frame) {
-            actor->Step();
-            director->Step();
-            if (stateOf(*actor) != GameState::None && stateOf(*director) != GameState::None) break;
-        }
-        const bool ok = stateOf(*actor) != GameState::None && stateOf(*director) != GameState::None;
-        if (!ok) std::fprintf(stderr, "play: the devices did not reach their first state\n");
-        SetExitCode(ok ? 0 : 1);
-    });
+    play->add_option("--user-data", options->userData, "Keep the devices' user data here (default: a fresh folder per run)");
+    play->add_flag("--realtime", options->realtime, "Run in real time instead of as fast as possible");
+    play->add_flag("--verbose", options->verbose, "Also print both devices' logs");
+    play->callback([options] { SetExitCode(Play(*options)); });
 }
 
 }  // namespace cabin::app

@@ -1,0 +1,45 @@
+// Autopilots play a device the way a person would: they look at what the device shows and
+// press what a person would press, with a person's pauses. They never call game code.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/play/ScreenReader.h"
+
+namespace platform {
+class Runtime;
+}
+
+namespace cabin::play {
+
+class Autopilot {
+public:
+    explicit Autopilot(platform::Runtime& device) : mDevice(device) {}
+    virtual ~Autopilot() = default;
+    // Once per frame, after the device's step.
+    void Tick();
+    // Where the autopilot reports what it did ("taps I understand").
+    void SetNarrator(std::function<void(const std::string&)> narrator) { mNarrator = std::move(narrator); }
+
+protected:
+    virtual void Act() = 0;
+    // True once the same thing has been in view for `seconds` (the time a person takes to read it).
+    bool SeenFor(const std::string& what, double seconds);
+    bool Tap(const std::string& path, const std::string& what);
+    bool Type(const std::string& path, const std::string& text);
+    void Say(const std::string& line) const {
+        if (mNarrator) mNarrator(line);
+    }
+    double Now() const;
+
+    platform::Runtime& mDevice;
+    ScreenReader mScreen;
+
+private:
+    std::map<std::string, double> mFirstSeen;
+    std::function<void(const std::string&)> mNarrator;
+};
+
+}  // namespace cabin::play
