@@ -58,16 +58,21 @@ void Runtime::Step() {
     Scope scope(*this);
     AdvanceClock();                                    // 1. time
     RunFixedSteps();                                   // 2. FixedUpdate, physics, contacts
-    for (auto& [_, s] : mServices) s->PollInput();     // 3. input and VR
-    for (auto& [_, s] : mServices) s->Dispatch();      // 4. network calls and callbacks
+    ForEachService(&RuntimeService::PollInput);        // 3. input and VR
+    ForEachService(&RuntimeService::Dispatch);         // 4. network calls and callbacks
     RunStarts();                                       // 5. Start of new components
     RunList(kUpdate);                                  // 6. Update
     RunRoutines(false);                                // 7. routines: frame, seconds, conditions, ops
     RunList(kLate);                                    // 8. LateUpdate
-    for (auto& [_, s] : mServices) s->LateFrame();     // 9. visibility and other late state
+    ForEachService(&RuntimeService::LateFrame);        // 9. visibility and other late state
     RunRoutines(true);                                 // 10. end-of-frame waits
     RunDestroys();                                     // 11. deferred destroys
     mScenes->ProcessOperations();                      // 12. scene loads and unloads
+}
+
+// By index: a hook may make a new service (a collider enabled from a network callback).
+void Runtime::ForEachService(void (RuntimeService::*hook)()) {
+    for (size_t i = 0; i < mServices.size(); ++i) (mServices[i].second.get()->*hook)();
 }
 
 void Runtime::Run(int frames) {
@@ -105,7 +110,7 @@ void Runtime::RunFixedSteps() {
         const float dt = mTime.fixedDeltaTime;  // game code may change it inside the step
         mTime.inFixedStep = true;
         RunList(kFixed);
-        for (auto& [_, s] : mServices) s->FixedStep(dt);
+        for (size_t i = 0; i < mServices.size(); ++i) mServices[i].second->FixedStep(dt);
         mTime.inFixedStep = false;
         mTime.fixedTime += dt;
         mFixedAccumulator -= dt;

@@ -130,6 +130,7 @@ public:
     void QueueCompact(GameObject* object);
 
 private:
+    void ForEachService(void (RuntimeService::*hook)());
     void AdvanceClock();
     void RunFixedSteps();
     void RunStarts();
