@@ -10,6 +10,8 @@ namespace cabin::app {
 
 void AddRunCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
+void AddActorCommand(CLI::App& app);
+void AddDirectorCommand(CLI::App& app);
 void AddUiCommand(CLI::App& app);
 
 void SetExitCode(int code);

@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     cabin::app::AddPlayCommand(app);
     cabin::app::AddUiCommand(app);
     cabin::app::AddRoomsCommand(app);
+    cabin::app::AddActorCommand(app);
+    cabin::app::AddDirectorCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -89,6 +89,9 @@ void Actor_ConnectToServer::OnEnter() {
 }
 
 void Actor_ConnectToServer::OnConnect() {
+    // A retry still waiting would replace the room state's disconnect handler: drop it.
+    if (mRetry != 0) StopRoutine(mRetry);
+    mRetry = 0;
     if (mWasDisconnected) {
         if (ActorView* view = ActorViewOpened()) view->HideActiveScreen(false);
         mWasDisconnected = false;
@@ -106,11 +109,13 @@ void Actor_ConnectToServer::OnDisconnectBeforeJoining(Reason reason) {
         screen->ShowMessage(false, false);
     }
     mWasDisconnected = true;
-    StartRoutine(ReconnectAfterDelay(_ReconnectDelay));
+    if (mRetry != 0) StopRoutine(mRetry);
+    mRetry = StartRoutine(ReconnectAfterDelay(_ReconnectDelay));
 }
 
 platform::Routine Actor_ConnectToServer::ReconnectAfterDelay(float seconds) {
     co_await platform::Seconds(seconds);
+    mRetry = 0;
     OnEnter();
 }
 

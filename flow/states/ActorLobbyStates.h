@@ -48,6 +48,7 @@ private:
     void OnDisconnectBeforeJoining(NetworkController::DisconnectReason reason);
     platform::Routine ReconnectAfterDelay(float seconds);
     bool mWasDisconnected = false;
+    platform::RoutineId mRetry = 0;
 };
 
 class Actor_JoinRoom : public platform::Behaviour, public IGameState {

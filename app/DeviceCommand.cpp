@@ -1,0 +1,106 @@
+// cabin actor / cabin director: one device against a `cabin rooms` server, in real time,
+// played by its autopilot or, with --manual, by a person at the terminal.
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/Commands.h"
+#include "app/DeviceSetup.h"
+#include "app/play/ActorAutopilot.h"
+#include "app/play/DirectorAutopilot.h"
+#include "app/play/ManualPilot.h"
+#include "app/play/Timeline.h"
+#include "platform/core/Settings.h"
+
+namespace cabin::app {
+
+namespace {
+
+constexpr double cLingerSeconds = 3.0;
+
+struct DeviceOptions {
+    std::string content = "content";
+    std::string server;
+    std::string room;
+    std::string userData;
+    double seconds = 300;
+    uint64_t seed = 1;
+    bool manual = false;
+};
+
+int RunDevice(VRPlayerType role, const DeviceOptions& o) {
+    const std::string name = role == VRPlayerType::Actor ? "actor" : "director";
+    DeviceConfig config{role, o.content, o.userData.empty() ? "userdata/" + name : o.userData, o.seed, name, true, false};
+    config.server = o.server;
+    auto device = MakeDevice(config);
+    if (role == VRPlayerType::Actor && !o.manual) {
+        // The autopilot plays a returning VR player: the replay question instead of the tutorial.
+        platform::Runtime::Scope scope(*device);
+        device->GetSettings().SetInt("PR_HasGameStarted", 1);
+    }
+    if (!StartDevice(*device, config, "Start")) return 1;
+    play::Timeline timeline(stdout);
+    timeline.Watch(*device, name);
+    std::unique_ptr<play::Autopilot> pilot;
+    if (o.manual) {
+        pilot = std::make_unique<play::ManualPilot>(*device);
+    } else if (role == VRPlayerType::Actor) {
+        pilot = std::make_unique<play::ActorAutopilot>(*device);
+    } else {
+        const std::string room = o.room;
+        pilot = std::make_unique<play::DirectorAutopilot>(*device, [room] { return room; });
+    }
+    pilot->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
+    auto next = start;
+    // After PreScenario the device stays a moment, so its last calls reach the other device.
+    double doneAt = -1;
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < o.seconds) {
+        device->Step();
+        timeline.Frame();
+        pilot->Tick();
+        if (!o.manual && doneAt < 0 && timeline.StateOf(*device) == GameState::PreScenario) {
+            std::printf("%s: reached PreScenario\n", name.c_str());
+            doneAt = device->time().realtime;
+        }
+        if (doneAt >= 0 && device->time().realtime - doneAt > cLingerSeconds) return 0;
+        next += frame;
+        std::this_thread::sleep_until(next);
+    }
+    if (o.manual) return 0;
+    std::fprintf(stderr, "%s: did not reach PreScenario within %.0f s (state %s)\n", name.c_str(), o.seconds,
+                 platform::EnumName(timeline.StateOf(*device)).c_str());
+    return 1;
+}
+
+CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOptions> o, const char* help) {
+    CLI::App* cmd = app.add_subcommand(role == VRPlayerType::Actor ? "actor" : "director", help);
+    cmd->add_option("--server", o->server, "HOST:PORT of the `cabin rooms` server")->required();
+    cmd->add_option("--content", o->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    cmd->add_option("--user-data", o->userData, "User-data folder of the device (default: userdata/<role>)");
+    cmd->add_option("--seconds", o->seconds, "Give up after this long")->capture_default_str();
+    cmd->add_option("--seed", o->seed, "Random seed")->capture_default_str();
+    cmd->add_flag("--manual", o->manual, "Take input from the terminal instead of the autopilot");
+    cmd->callback([role, o] { SetExitCode(RunDevice(role, *o)); });
+    return cmd;
+}
+
+}  // namespace
+
+void AddActorCommand(CLI::App& app) {
+    AddDevice(app, VRPlayerType::Actor, std::make_shared<DeviceOptions>(),
+              "Run the VR device (the Actor) against a room server, in real time.");
+}
+
+void AddDirectorCommand(CLI::App& app) {
+    auto o = std::make_shared<DeviceOptions>();
+    CLI::App* cmd = AddDevice(app, VRPlayerType::Director, o,
+                              "Run the phone device (the Director) against a room server, in real time.");
+    cmd->add_option("--room", o->room, "The room name the VR player reads out (for the autopilot)");
+}
+
+}  // namespace cabin::app
