@@ -56,7 +56,11 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = server.Port(static_cast<size_t>(i % hosts));
         enet_host_connect(swarm[static_cast<size_t>(i % hosts)], &address, 1, 0);
-        if (i % 200 == 0) pump();
+        // In steps, so the server's socket buffer is not flooded with connects.
+        if (i % 200 == 199) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     while (welcomed < clients && Now() - t0 < 60.0) {
         pump();

@@ -31,6 +31,7 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
     double rssBefore = RssMiB();
     RoomServerSettings settings = QuietServerSettings();
     settings.peersPerHost = static_cast<size_t>(2 * rooms + 16);
+    settings.passIntervalUs = static_cast<uint32_t>(state.range(1));
     BenchServer server(settings);
     EnetClientSettings cs;
     cs.serverPort = server.Port();
@@ -107,6 +108,10 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
         state.counters["rss_MiB_for_clients_and_server"] = rssConnected - rssBefore;
     }
 }
-BENCHMARK(BM_ThousandRoomsAt90Fps)->Arg(250)->Arg(500)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ThousandRoomsAt90Fps)
+    ->ArgNames({"rooms", "pass_us"})
+    ->Args({250, 0})
+    ->Args({500, 0})
+    ->Args({1000, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
