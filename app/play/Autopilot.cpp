@@ -9,6 +9,9 @@ namespace cabin::play {
 double Autopilot::Now() const { return mDevice.time().time; }
 
 void Autopilot::Tick() {
+    // A person glances at the screen a few times a second, not every frame.
+    if (mLastLook >= 0 && Now() - mLastLook < cGlanceSeconds) return;
+    mLastLook = Now();
     platform::Runtime::Scope scope(mDevice);
     mScreen.Look(mDevice);
     // Forget what has gone out of view, so it is read again when it comes back.

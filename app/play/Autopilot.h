@@ -38,7 +38,9 @@ protected:
     ScreenReader mScreen;
 
 private:
+    static constexpr double cGlanceSeconds = 0.1;
     std::map<std::string, double> mFirstSeen;
+    double mLastLook = -1;
     std::function<void(const std::string&)> mNarrator;
 };
 
