@@ -31,6 +31,14 @@ struct DeviceOptions {
 };
 
 int RunDevice(VRPlayerType role, const DeviceOptions& o) {
+    if (!o.server.empty()) {
+        std::string host, error;
+        uint16_t port = 0;
+        if (!ParseServerAddress(o.server, host, port, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
     const std::string name = role == VRPlayerType::Actor ? "actor" : "director";
     DeviceConfig config{role, o.content, o.userData.empty() ? "userdata/" + name : o.userData, o.seed, name, true, false};
     config.server = o.server;

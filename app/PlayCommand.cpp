@@ -38,6 +38,14 @@ std::filesystem::path RunFolder(const PlayOptions& o) {
 }
 
 int Play(const PlayOptions& o) {
+    if (!o.server.empty()) {
+        std::string host, error;
+        uint16_t port = 0;
+        if (!ParseServerAddress(o.server, host, port, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
     const auto folder = RunFolder(o);
     platform::net::LocalHub hub;
     DeviceConfig actorConfig{VRPlayerType::Actor, o.content, folder / "actor", o.seed, "actor", o.realtime, o.verbose};

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::filesystem::path Cabin() { return std::filesystem::path(CABIN_BINARY_DIR) / "cabin"; }
+
+struct Result {
+    int exitCode = -1;
+    std::string output;
+};
+
+Result RunCabin(const std::string& args) {
+    const std::string command = "cd '" + std::string(CABIN_SOURCE_DIR) + "' && '" + Cabin().string() + "' " + args + " 2>&1";
+    Result r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+uint16_t FreeUdpPort() {
+    int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(probe);
+    return ntohs(addr.sin_port);
+}
+
+void ExpectBothInPreScenario(const Result& r) {
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("play: both devices reached PreScenario"), std::string::npos) << r.output;
+    // The timeline tells the lobby as it happened.
+    for (const char* line : {"actor     shows VR_Warning", "director  shows HowToPlay", "actor     shows VR_SkipTutorial",
+                             "actor     reads out the room name", "director  state PreScenario", "actor     state PreScenario"})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+}
+
+}  // namespace
+
+TEST(PlayCommand, BothDevicesMeetOverTheEmbeddedRoomService) {
+    if (!std::filesystem::exists(Cabin())) GTEST_SKIP() << "cabin executable not built";
+    ExpectBothInPreScenario(RunCabin("play"));
+}
+
+TEST(PlayCommand, BothDevicesMeetOverARoomServer) {
+    if (!std::filesystem::exists(Cabin())) GTEST_SKIP() << "cabin executable not built";
+    const uint16_t port = FreeUdpPort();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string portText = std::to_string(port);
+        ::execl(Cabin().c_str(), "cabin", "rooms", "--port", portText.c_str(), nullptr);
+        ::_exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Result r = RunCabin("play --server 127.0.0.1:" + std::to_string(port));
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    ExpectBothInPreScenario(r);
+}
+
+TEST(PlayCommand, ABadServerAddressEndsWithOneLine) {
+    if (!std::filesystem::exists(Cabin())) GTEST_SKIP() << "cabin executable not built";
+    const Result r = RunCabin("play --frames 200 --server nowhere");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.output.find("Room server address 'nowhere' is not HOST:PORT"), std::string::npos) << r.output;
+}
