@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <atomic>
 #include <mutex>
 
 #include "data/PersistentDataPath.h"
@@ -13,18 +14,22 @@
 
 namespace {
 
-// Logging may be reached from any device of the process; the state is shared and locked.
+// One per device, like every other static of the game; the lock stays for callers outside a
+// device's frame.
 struct DebugState {
     std::mutex mutex;
     DebugConfig config;
     MessageFilter filter = MessageFilter::All;
     std::deque<std::string> queue;
-    bool authoring = false;
 };
 
+// Whether the program runs in the authoring environment: a fact of the process, not a device.
+std::atomic<bool> gAuthoring{false};
+
 DebugState& State() {
-    static DebugState state;
-    return state;
+    static DebugState outsideAnyDevice;
+    platform::Runtime* runtime = platform::Runtime::Current();
+    return runtime ? runtime->Local<DebugState>() : outsideAnyDevice;
 }
 
 std::string LocalNow(const char* format) {
@@ -74,12 +79,7 @@ DebugConfig DebugUtils::LoadDebugConfig() {
             return {};
         }
     }
-    bool authoring = false;
-    {
-        std::lock_guard lock(State().mutex);
-        authoring = State().authoring;
-    }
-    if (!authoring) {
+    if (!gAuthoring) {
         SetFilter(MessageFilter::None);
         return {};
     }
@@ -148,10 +148,7 @@ size_t DebugUtils::QueuedMessageCount() {
     return State().queue.size();
 }
 
-void DebugUtils::SetAuthoringEnvironment(bool authoring) {
-    std::lock_guard lock(State().mutex);
-    State().authoring = authoring;
-}
+void DebugUtils::SetAuthoringEnvironment(bool authoring) { gAuthoring = authoring; }
 
 void DebugUtils::InternalLogMessage(std::string_view text, const std::vector<FormatArg>& args) {
     const std::string message = FormatOrParseError(text, args);

@@ -130,3 +130,25 @@ TEST_F(DebugUtilsTest, ConfigurationAssetSetsTheChannels) {
     EXPECT_EQ(DebugConfig::Read(ReadWhole(mRoot / "authoring" / "TelvoConfiguration.xml")), created);
     EXPECT_TRUE(empty.GetLog().Contains(platform::LogLevel::Info, "DebugUtils.Initialise - creating new TelvoConfig"));
 }
+
+TEST_F(DebugUtilsTest, EachDeviceHasItsOwnChannels) {
+    const auto content = mRoot / "with-config";
+    std::filesystem::create_directories(content);
+    DebugConfig config;
+    config.NamedFilters = {{MessageFilter::Network, true}};
+    config.Write(content / "TelvoConfiguration.xml");
+    std::filesystem::create_directories(mRoot / "without");
+    platform::Runtime configured(platform::RuntimeOptions{.contentRoot = content, .echoLog = false});
+    platform::Runtime bare(platform::RuntimeOptions{.contentRoot = mRoot / "without", .echoLog = false});
+    {
+        platform::Runtime::Scope scope(configured);
+        DebugUtils::Initialise();
+    }
+    {
+        platform::Runtime::Scope scope(bare);
+        DebugUtils::Initialise();
+        EXPECT_EQ(DebugUtils::Filter(), MessageFilter::None);
+    }
+    platform::Runtime::Scope scope(configured);
+    EXPECT_EQ(DebugUtils::Filter(), MessageFilter::Network);
+}
