@@ -21,6 +21,8 @@ void TutorialController::SetHasPlayedTutorial(bool played) {
 
 void TutorialController::CheckIfTutorialActive() {
     Log::Info("TUTORIAL CONTROLLER: Checking Tutorial");
+    StopRoutine(mShowPaper);  // a new room gets a new name; its paper waits for its own completion
+    mShowPaper = 0;
     if (Constants::SkipWarningAndTutorial) {
         Log::Warning("TUTORIAL CONTROLLER: Skipping Tutorial");
         StartRoutine(SkipWhenPaperReady());
@@ -73,5 +75,22 @@ void TutorialController::Complete() {
     Log::Info("TUTORIAL CONTROLLER: Tutorial complete!");
     SetHasPlayedTutorial(true);
     // Movement is switched on here once the VR player's controller exists.
-    if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->ShowPaper();
+    Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get();
+    if (paper && paper->HasCodeBeenSet()) {
+        paper->ShowPaper();
+        return;
+    }
+    // A quick player can be done before the cabin (and so the paper) has loaded; without this
+    // the name would never be shown and the Director could never join.
+    StopRoutine(mShowPaper);
+    mShowPaper = StartRoutine(ShowPaperOnceNamed());
+}
+
+platform::Routine TutorialController::ShowPaperOnceNamed() {
+    co_await platform::Until([] {
+        Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get();
+        return paper && paper->HasCodeBeenSet();
+    });
+    Actor_RoomNamePaper::Get()->ShowPaper();
+    mShowPaper = 0;
 }

@@ -36,8 +36,10 @@ private:
     platform::Routine SkipWhenPaperReady();
     platform::Routine WaitForFocus();
     platform::Routine SetTutorialAfterDelay();
+    platform::Routine ShowPaperOnceNamed();
     void SetupTutorial();
 
     bool mStartedWithVrFocus = false;
     bool mHasLoadedTutorialThisGame = false;
+    platform::RoutineId mShowPaper = 0;
 };
