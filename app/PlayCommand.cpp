@@ -9,11 +9,7 @@
 
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
-#include "app/play/ActorAutopilot.h"
-#include "app/play/DirectorAutopilot.h"
-#include "app/play/Timeline.h"
-#include "platform/core/Settings.h"
-#include "platform/net/LocalHub.h"
+#include "app/play/PlaySession.h"
 
 namespace cabin::app {
 
@@ -47,56 +43,31 @@ int Play(const PlayOptions& o) {
         }
     }
     const auto folder = RunFolder(o);
-    platform::net::LocalHub hub;
-    DeviceConfig actorConfig{VRPlayerType::Actor, o.content, folder / "actor", o.seed, "actor", o.realtime, o.verbose};
-    DeviceConfig directorConfig{VRPlayerType::Director, o.content, folder / "director", o.seed + 1, "director",
-                                o.realtime, o.verbose};
-    if (o.server.empty()) {
-        actorConfig.hub = directorConfig.hub = &hub;
-    } else {
-        actorConfig.server = directorConfig.server = o.server;
-    }
-    auto actor = MakeDevice(actorConfig);
-    auto director = MakeDevice(directorConfig);
-    {
-        // The VR player has played before: the replay question comes instead of the tutorial.
-        platform::Runtime::Scope scope(*actor);
-        actor->GetSettings().SetInt("PR_HasGameStarted", 1);
-    }
-    play::Timeline timeline(stdout);
-    if (!StartDevice(*actor, actorConfig, "Start") || !StartDevice(*director, directorConfig, "Start")) {
-        std::fprintf(stderr, "play: the start scene did not load\n");
-        return 1;
-    }
-    timeline.Watch(*actor, "actor");
-    timeline.Watch(*director, "director");
-    play::ActorAutopilot actorPilot(*actor);
-    play::DirectorAutopilot directorPilot(*director, [&actorPilot] { return actorPilot.SpokenRoomName(); });
-    actorPilot.SetNarrator([&](const std::string& line) { timeline.Note(*actor, line); });
-    directorPilot.SetNarrator([&](const std::string& line) { timeline.Note(*director, line); });
-
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto frameTime = std::chrono::duration<double>(1.0 / 90.0);
-    auto next = wallStart;
+    play::PlaySettings settings{o.content, folder, o.server, o.seed, o.realtime, o.verbose};
+    std::string actorState, directorState;
     bool done = false;
     int frame = 0;
-    for (; frame < o.frames && !done; ++frame) {
-        actor->Step();
-        director->Step();
-        timeline.Frame();
-        actorPilot.Tick();
-        directorPilot.Tick();
-        done = timeline.StateOf(*actor) == GameState::PreScenario && timeline.StateOf(*director) == GameState::PreScenario;
-        if (o.realtime) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameTime);
-            std::this_thread::sleep_until(next);
+    double wall = 0;
+    {
+        play::PlaySession session(settings, stdout);
+        std::string error;
+        if (!session.Start(error)) {
+            std::fprintf(stderr, "play: %s\n", error.c_str());
+            return 1;
         }
+        const auto wallStart = std::chrono::steady_clock::now();
+        const auto frameTime =
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
+        auto next = wallStart;
+        for (; frame < o.frames && !done; ++frame) {
+            session.Step();
+            done = session.Done();
+            if (o.realtime) std::this_thread::sleep_until(next += frameTime);
+        }
+        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        actorState = session.ActorState();
+        directorState = session.DirectorState();
     }
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const std::string actorState = platform::EnumName(timeline.StateOf(*actor));
-    const std::string directorState = platform::EnumName(timeline.StateOf(*director));
-    actor.reset();
-    director.reset();
     if (o.userData.empty()) std::filesystem::remove_all(folder);
     if (!done) {
         std::fprintf(stderr, "play: after %d frames the Actor is in %s and the Director in %s, not both in PreScenario\n",

@@ -1,0 +1,59 @@
+#include "app/play/PlaySession.h"
+
+#include "platform/core/Settings.h"
+
+namespace cabin::play {
+
+PlaySession::PlaySession(const PlaySettings& s, std::FILE* timelineOut) : mSettings(s), mTimeline(timelineOut) {
+    mActorConfig = {VRPlayerType::Actor, s.content, s.userData / "actor", s.seed, "actor", s.realtime, s.verbose};
+    mDirectorConfig = {VRPlayerType::Director, s.content, s.userData / "director", s.seed + 1, "director", s.realtime, s.verbose};
+    if (s.server.empty()) {
+        mActorConfig.hub = mDirectorConfig.hub = &mHub;
+    } else {
+        mActorConfig.server = mDirectorConfig.server = s.server;
+    }
+    mActor = app::MakeDevice(mActorConfig);
+    mDirector = app::MakeDevice(mDirectorConfig);
+    // The VR player has played before: the replay question comes instead of the tutorial.
+    platform::Runtime::Scope scope(*mActor);
+    mActor->GetSettings().SetInt("PR_HasGameStarted", 1);
+}
+
+PlaySession::~PlaySession() {
+    mActorPilot.reset();
+    mDirectorPilot.reset();
+    mActor.reset();
+    mDirector.reset();
+}
+
+bool PlaySession::Start(std::string& error) {
+    if (!app::StartDevice(*mActor, mActorConfig, "Start") || !app::StartDevice(*mDirector, mDirectorConfig, "Start")) {
+        error = "the start scene did not load";
+        return false;
+    }
+    mTimeline.Watch(*mActor, "actor");
+    mTimeline.Watch(*mDirector, "director");
+    mActorPilot = std::make_unique<ActorAutopilot>(*mActor);
+    ActorAutopilot* actorPilot = mActorPilot.get();
+    mDirectorPilot = std::make_unique<DirectorAutopilot>(*mDirector, [actorPilot] { return actorPilot->SpokenRoomName(); });
+    mActorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mActor, line); });
+    mDirectorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mDirector, line); });
+    return true;
+}
+
+void PlaySession::Step() {
+    mActor->Step();
+    mDirector->Step();
+    mTimeline.Frame();
+    mActorPilot->Tick();
+    mDirectorPilot->Tick();
+}
+
+bool PlaySession::Done() const {
+    return mTimeline.StateOf(*mActor) == GameState::PreScenario && mTimeline.StateOf(*mDirector) == GameState::PreScenario;
+}
+
+std::string PlaySession::ActorState() const { return platform::EnumName(mTimeline.StateOf(*mActor)); }
+std::string PlaySession::DirectorState() const { return platform::EnumName(mTimeline.StateOf(*mDirector)); }
+
+}  // namespace cabin::play

@@ -1,0 +1,48 @@
+// PlaySession: both devices in one process with their autopilots, as `cabin play` runs them.
+// Make it, then Step() until Done() (or give up); the timeline goes to the given stream.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/DeviceSetup.h"
+#include "app/play/ActorAutopilot.h"
+#include "app/play/DirectorAutopilot.h"
+#include "app/play/Timeline.h"
+#include "platform/net/LocalHub.h"
+
+namespace cabin::play {
+
+struct PlaySettings {
+    std::filesystem::path content = "content";
+    std::filesystem::path userData;  // the devices' folders go below it
+    std::string server;              // HOST:PORT of a room server; empty: an embedded hub
+    uint64_t seed = 1;
+    bool realtime = false;
+    bool verbose = false;
+};
+
+class PlaySession {
+public:
+    PlaySession(const PlaySettings& settings, std::FILE* timelineOut);
+    ~PlaySession();
+    // False (with `error` set) when a start scene did not load.
+    bool Start(std::string& error);
+    void Step();
+    bool Done() const;
+    std::string ActorState() const;
+    std::string DirectorState() const;
+
+private:
+    PlaySettings mSettings;
+    platform::net::LocalHub mHub;  // outlives the devices connected to it
+    app::DeviceConfig mActorConfig, mDirectorConfig;
+    std::unique_ptr<platform::Runtime> mActor, mDirector;
+    Timeline mTimeline;
+    std::unique_ptr<ActorAutopilot> mActorPilot;
+    std::unique_ptr<DirectorAutopilot> mDirectorPilot;
+};
+
+}  // namespace cabin::play

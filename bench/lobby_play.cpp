@@ -1,0 +1,39 @@
+// Wall time of `cabin play` to both devices in PreScenario: the whole lobby, both devices and
+// their autopilots over the embedded room service, on the simulated clock.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/play/PlaySession.h"
+
+namespace {
+
+void LobbyToPreScenario(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / ("cabin-bench-lobby-" + std::to_string(::getpid()));
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    int frames = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(folder);
+        cabin::play::PlaySettings settings;
+        settings.content = std::filesystem::path(CABIN_SOURCE_DIR) / "content";
+        settings.userData = folder;
+        cabin::play::PlaySession session(settings, sink);
+        std::string error;
+        if (!session.Start(error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        for (frames = 0; frames < 20000 && !session.Done(); ++frames) session.Step();
+        if (!session.Done()) state.SkipWithError("the devices did not reach PreScenario");
+    }
+    state.counters["frames"] = frames;
+    std::fclose(sink);
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(LobbyToPreScenario)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
