@@ -219,3 +219,31 @@ TEST_F(Paper, PrepareForResetRemovesIt) {
     EXPECT_FALSE(ref);
     EXPECT_EQ(Actor_RoomNamePaper::Get(), nullptr);
 }
+
+#include "net/HeadPositionUpdater.h"
+#include "platform/vr/CameraRig.h"
+#include "platform/vr/VrDriver.h"
+#include "platform/vr/VrService.h"
+
+TEST(HeadPositionUpdaterTest, TheBodyFollowsTheHeadAndTheViewStays) {
+    platform::Runtime rt({.name = "vr", .echoLog = false});
+    platform::Runtime::Scope scope(rt);
+    auto driver = std::make_unique<platform::ScriptedVrDriver>();
+    platform::ScriptedVrDriver* head = driver.get();
+    rt.Service<platform::VrService>().SetDriver(std::move(driver));
+    auto* body = platform::GameObject::Create("Body");
+    auto* rig = platform::GameObject::Create("Rig", &body->transform())->AddComponent<platform::CameraRig>();
+    body->AddComponent<HeadPositionUpdater>();  // it finds the rig when it wakes
+    head->state.head.position = {0, 1.7f, 0};
+    rt.Run(3);
+    // The player walks half a metre forward in the play area.
+    head->state.head.position = {0, 1.7f, 0.5f};
+    rt.Step();  // the headset moves the eye
+    const platform::Vec3 eyeWalked = rig->centerEyeAnchor()->position();
+    EXPECT_NEAR(eyeWalked.z, 0.5f, 1e-4);
+    rt.Run(3);  // the physics steps bring the body under the head
+    const platform::Vec3 eye = rig->centerEyeAnchor()->position();
+    EXPECT_NEAR(eye.z, eyeWalked.z, 1e-4);  // the view stays where it is in the world
+    EXPECT_NEAR(body->transform().position().z, 0.5f, 1e-4);
+    EXPECT_NEAR(body->transform().position().y, 0, 1e-4);  // only across the floor
+}
