@@ -190,3 +190,17 @@ TEST(VectorExtensions, HorizontalPartAverageAndClamp) {
 }
 
 }  // namespace
+
+#include "platform/ui/Image.h"
+#include "util/ImageExtensions.h"
+
+TEST(ImageExtensionsTest, OnlyTheAlphaChanges) {
+    platform::Image image;
+    image.color = {0.2f, 0.4f, 0.6f, 1.0f};
+    ImageExtensions::SetAlpha(image, 0.25f);
+    EXPECT_EQ(image.color, (platform::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+    platform::Renderer sprite;
+    sprite.material.color = {1, 0, 0, 1};
+    ImageExtensions::SetAlpha(sprite, 0);
+    EXPECT_EQ(sprite.material.color, (platform::Color{1, 0, 0, 0}));
+}
