@@ -6,14 +6,10 @@
 #include "platform/core/Quality.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "ui/TelvoUIManagerVR.h"
+#include "world/EnvironmentManager.h"
 
 CABIN_REGISTER_COMPONENT(ActorDirectorManager);
-
-namespace {
-ActorDirectorManager::DirectStartHooks gHooks;
-}
-
-void ActorDirectorManager::SetDirectStartHooks(DirectStartHooks hooks) { gHooks = hooks; }
 
 void ActorDirectorManager::SetPlayerType(VRPlayerType type) {
     if (mStarted) return;
@@ -52,9 +48,9 @@ platform::Routine ActorDirectorManager::WaitForScenes(std::vector<platform::Asyn
     StateMachine* machine = _StateMachine ? _StateMachine.get() : StateMachine::Get();
     if (!machine) co_return;
     if (_LoadDirectToScene && !_SceneName.empty()) {
-        if (gHooks.openActorView) gHooks.openActorView();
+        if (TelvoUIManagerVR* vrUi = TelvoUIManagerVR::Get()) vrUi->OpenUIView(VRViewIds::ActorView);
         machine->ChangeState(GameState::GameLoop);
-        if (gHooks.changeEnvironment) gHooks.changeEnvironment(_SceneName);
+        if (EnvironmentManager* environments = EnvironmentManager::Get()) environments->ChangeEnvironment(_SceneName);
     } else {
         machine->ChangeState(GameState::Warning);
     }

@@ -35,14 +35,6 @@ public:
 
     void Start() override;
 
-    // The shortcut's steps that belong to other systems (the VR view, the environment) are
-    // reached through these hooks, which those systems install at start-up.
-    struct DirectStartHooks {
-        void (*openActorView)() = nullptr;
-        void (*changeEnvironment)(const std::string& environmentId) = nullptr;
-    };
-    static void SetDirectStartHooks(DirectStartHooks hooks);
-
 private:
     platform::Routine WaitForScenes(std::vector<platform::AsyncOp> operations);
     bool mStarted = false;
