@@ -1,15 +1,16 @@
 #include "net/ActorPositionManager.h"
 
 #include "net/ActorNetworkedData.h"
-#include "net/EnvironmentEvents.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Transform.h"
+#include "world/EnvironmentManager.h"
 
 CABIN_REGISTER_COMPONENT(ActorPositionManager);
 
 void ActorPositionManager::Start() {
     mStartingPosition = transform().position();
-    mEnvironmentLoaded = EnvironmentEvents::Current().OnEnvironmentLoaded.Add([this] { ReturnToStart(); });
+    if (EnvironmentManager* environments = EnvironmentManager::Get())
+        mEnvironmentLoaded = environments->OnEnvironmentLoaded.Add([this](const std::string&) { ReturnToStart(); });
 }
 
 void ActorPositionManager::Update() {

@@ -50,7 +50,10 @@ void NetworkedObject::SyncTrigger(const std::string& id, bool playForDirector) {
 }
 void NetworkedObject::SyncEndTrigger(const std::string& name) { Send("SendSyncEndTriggerId", RpcTarget::Others, {name}); }
 void NetworkedObject::SyncActorData(const Vec3& p, const Vec3& r, Part part) {
-    Send("SendSyncActorData", RpcTarget::All, {p, r, static_cast<int32_t>(part)});
+    // Sent every frame: a lost one is replaced by the next.
+    if (mClient && mMine)
+        mClient->Rpc(mViewId, "SendSyncActorData", RpcTarget::All, {p, r, static_cast<int32_t>(part)},
+                     platform::net::RpcDelivery::Latest);
 }
 void NetworkedObject::SyncItemData(const std::string& item, const Vec3& p, const Vec3& r) {
     Send("SendSyncItemData", RpcTarget::Others, {item, p, r});

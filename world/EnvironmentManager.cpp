@@ -4,7 +4,6 @@
 #include "flow/Constants.h"
 #include "flow/PlayerType.h"
 #include "net/ActorNetworkedData.h"
-#include "net/EnvironmentEvents.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -80,6 +79,5 @@ platform::Routine EnvironmentManager::SwitchEnvironment(std::string id, bool loa
     if (loadTriggerScenes && scenes.HasScene(companion)) co_await scenes.LoadSceneAsync(companion);
     scenes.SetActiveScene(scenes.GetSceneByName(sceneName));
     OnEnvironmentLoaded.Invoke(id);
-    EnvironmentEvents::Current().OnEnvironmentLoaded.Invoke();
     if (onVrDevice && (data = ActorNetworkedData::Get())) data->SendActorLoadedOverNetwork(true);
 }
