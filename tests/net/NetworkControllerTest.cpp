@@ -186,7 +186,9 @@ TEST(NetworkControllerTest, DisconnectCausesMapToReasons) {
         EXPECT_EQ(actor.reasons[0], c.actorGets) << c.name;
         EXPECT_EQ(director.reasons[0], c.directorGets) << c.name;
         auto s = actor.Enter();
-        if (c.actorGets != Reason::OtherPlayerLeftRoom) EXPECT_EQ(actor.net->NetworkedObject(), nullptr) << c.name;
+        if (c.actorGets != Reason::OtherPlayerLeftRoom) {
+            EXPECT_EQ(actor.net->NetworkedObject(), nullptr) << c.name;
+        }
     }
 }
 
