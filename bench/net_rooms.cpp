@@ -68,7 +68,7 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
                 while (!stop.load(std::memory_order_relaxed)) {
                     for (int i = t; i < rooms; i += threads) {
                         StreamRoom& r = all[i];
-                        for (const RpcParams& p : parts) r.vr->Rpc(r.view, "SendSyncActorData", RpcTarget::All, p);
+                        for (const RpcParams& p : parts) r.vr->Rpc(r.view, "SendSyncActorData", RpcTarget::All, p, RpcDelivery::Latest);
                         r.sent.fetch_add(4, std::memory_order_relaxed);
                         r.vr->Service();
                         r.director->Service();
@@ -85,6 +85,9 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
         }
         double cpu0 = server.CpuSeconds();
         uint64_t relayed0 = server.server.Stats().callsRelayed.load();
+        uint64_t datagramsIn0 = server.server.Stats().datagramsReceived.load();
+        uint64_t datagramsOut0 = server.server.Stats().datagramsSent.load();
+        double drops0 = UdpReceiveBufferDrops();
         double t0 = Now();
         std::vector<double> samples;  // calls in flight, once a second
         for (int s = 0; s < static_cast<int>(seconds); ++s) {
@@ -94,6 +97,9 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
         double wall = Now() - t0;
         double cpu = server.CpuSeconds() - cpu0;
         uint64_t relayed = server.server.Stats().callsRelayed.load() - relayed0;
+        double datagramsIn = static_cast<double>(server.server.Stats().datagramsReceived.load() - datagramsIn0);
+        double datagramsOut = static_cast<double>(server.server.Stats().datagramsSent.load() - datagramsOut0);
+        double drops = UdpReceiveBufferDrops() - drops0;
         stop = true;
         for (auto& w : workers) w.join();
         lateFrames = late.load();
@@ -104,6 +110,10 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
         state.counters["in_flight_max"] = *std::max_element(samples.begin(), samples.end());
         state.counters["in_flight_last_s"] = samples.back();
         state.counters["server_cpu_pct"] = 100.0 * cpu / wall;
+        state.counters["server_datagrams_in_per_s"] = datagramsIn / wall;
+        state.counters["server_datagrams_out_per_s"] = datagramsOut / wall;
+        // Latest calls dropped by a full socket are never resent: they count as in flight above.
+        state.counters["udp_rcvbuf_drops_per_s"] = drops / wall;
         state.counters["late_client_frames"] = lateFrames;
         state.counters["rss_MiB_for_clients_and_server"] = rssConnected - rssBefore;
     }

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/Log.h"
 #include "platform/net/EnetLibrary.h"
@@ -125,27 +126,19 @@ bool EnetRoomClient::LeaveRoom() {
 
 void EnetRoomClient::SendInstantiate(const NetObjectInfo& object) { protocol::WriteInstantiate(mOut, object); }
 
-void EnetRoomClient::SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) {
-    protocol::WriteRpc(mOut, target, viewId, method, params);
+void EnetRoomClient::SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params,
+                             RpcDelivery delivery) {
+    protocol::WriteRpc(mOut, target, viewId, method, params, delivery);
 }
 
 void EnetRoomClient::PackOut() {
     if (!mPeer || !mTransportUp || mOut.empty()) return;
     // Cut at message boundaries into datagram-sized packets.
-    const size_t chunk = protocol::PacketChunkBytes(mPeer->mtu);
-    size_t start = 0;
-    size_t pos = 0;
-    while (pos < mOut.size()) {
-        size_t length = protocol::cFrameHeaderBytes + static_cast<size_t>(mOut[pos] | (mOut[pos + 1] << 8));
-        if (pos > start && pos + length - start > chunk) {
-            enet_peer_send(mPeer, protocol::cChannel,
-                           enet_packet_create(mOut.data() + start, pos - start, ENET_PACKET_FLAG_RELIABLE));
-            start = pos;
-        }
-        pos += length;
-    }
-    enet_peer_send(mPeer, protocol::cChannel,
-                   enet_packet_create(mOut.data() + start, mOut.size() - start, ENET_PACKET_FLAG_RELIABLE));
+    protocol::CutPackets(mOut, 0, protocol::PacketChunkBytes(mPeer->mtu), SIZE_MAX,
+                         [&](const uint8_t* data, size_t size, bool reliable) {
+                             enet_peer_send(mPeer, protocol::cChannel,
+                                            enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+                         });
     mOut.clear();
 }
 
@@ -273,6 +266,8 @@ bool EnetRoomClient::HandleMessage(const uint8_t* data, size_t size) {
             break;
         case MsgType::RpcRelay: {
             event.kind = RoomEvent::Kind::Rpc;
+            RpcDelivery delivery;
+            if (!protocol::DeliveryFromWire(r.U8(), delivery)) return false;
             event.call.senderActor = r.I32();
             event.call.viewId = r.I32();
             event.call.method = std::string(r.Str(cName));

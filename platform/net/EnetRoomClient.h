@@ -46,7 +46,8 @@ public:
 
 protected:
     void SendInstantiate(const NetObjectInfo& object) override;
-    void SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) override;
+    void SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params,
+                 RpcDelivery delivery) override;
 
 private:
     void HandleEvent(_ENetEvent& event);

@@ -76,7 +76,7 @@ void LocalRoomClient::SendInstantiate(const NetObjectInfo& object) {
     if (mHub) mHub->Instantiate(*this, object);
 }
 
-void LocalRoomClient::SendRpc(int viewId, std::string_view method, RpcTarget, const RpcParams& params) {
+void LocalRoomClient::SendRpc(int viewId, std::string_view method, RpcTarget, const RpcParams& params, RpcDelivery) {
     if (mHub) mHub->Relay(*this, viewId, method, params);
 }
 

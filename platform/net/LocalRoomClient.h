@@ -30,7 +30,9 @@ public:
 
 protected:
     void SendInstantiate(const NetObjectInfo& object) override;
-    void SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) override;
+    // The hub loses nothing: a Latest call is delivered like a reliable one.
+    void SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params,
+                 RpcDelivery delivery) override;
 
 private:
     friend class LocalHub;

@@ -51,8 +51,9 @@ void WriteInstantiate(std::vector<uint8_t>& out, const NetObjectInfo& object) {
 }
 
 void WriteRpc(std::vector<uint8_t>& out, RpcTarget target, int viewId, std::string_view method,
-              const RpcParams& params) {
+              const RpcParams& params, RpcDelivery delivery) {
     Frame f(out, MsgType::Rpc);
+    f.W().U8(static_cast<uint8_t>(delivery));
     f.W().U8(static_cast<uint8_t>(target));
     f.W().I32(viewId);
     f.W().Str(method);
@@ -106,10 +107,18 @@ void WriteInstantiated(std::vector<uint8_t>& out, const NetObjectInfo& object) {
     f.W().Quat(object.rotation);
 }
 
-void WriteRpcRelay(std::vector<uint8_t>& out, int senderActor, const uint8_t* fromViewId, size_t bytes) {
+void WriteRpcRelay(std::vector<uint8_t>& out, RpcDelivery delivery, int senderActor, const uint8_t* fromViewId,
+                   size_t bytes) {
     Frame f(out, MsgType::RpcRelay);
+    f.W().U8(static_cast<uint8_t>(delivery));
     f.W().I32(senderActor);
     f.W().Bytes(fromViewId, bytes);
+}
+
+bool DeliveryFromWire(uint8_t value, RpcDelivery& delivery) {
+    if (value > static_cast<uint8_t>(RpcDelivery::Latest)) return false;
+    delivery = static_cast<RpcDelivery>(value);
+    return true;
 }
 
 }  // namespace platform::net::protocol

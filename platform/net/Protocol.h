@@ -1,6 +1,10 @@
-// The room protocol over ENet: one reliable ordered channel; each ENet packet carries one or
-// more messages, each framed as [u16 length][u8 type][fields]. Values are little-endian (see
+// The room protocol over ENet: one ordered channel; each ENet packet carries one or more
+// messages, each framed as [u16 length][u8 type][fields]. Values are little-endian (see
 // WireWriter). The server stamps the sender on every relayed message; a client never names it.
+//
+// Packets are reliable, except runs of Latest calls (and their relays), which go as unreliable
+// sequenced packets on the same channel: ENet hands one over only after every reliable packet
+// sent before it, and drops it when a newer one got there first, so per-sender order holds.
 //
 // Client -> server                         Server -> client
 //   Hello      u16 version, region, nick     Welcome       region
@@ -8,11 +12,12 @@
 //   JoinRoom   name                                        u16 n, n x (i32 actor, nick)
 //   LeaveRoom                                JoinFailed / CreateFailed  i32 code, message
 //   Instantiate i32 view, prefab, vec3, quat LeftRoom
-//   Rpc        u8 target, i32 view, method,  PlayerJoined  i32 actor, nick
-//              u8 n, n x tagged value        PlayerLeft    i32 actor
-//                                            MasterChanged i32 actor
+//   Rpc        u8 delivery, u8 target,       PlayerJoined  i32 actor, nick
+//              i32 view, method,             PlayerLeft    i32 actor
+//              u8 n, n x tagged value        MasterChanged i32 actor
 //                                            Instantiated  i32 view, i32 owner, prefab, vec3, quat
-//                                            RpcRelay      i32 sender, i32 view, method, u8 n, values
+//                                            RpcRelay      u8 delivery, i32 sender, i32 view,
+//                                                          method, u8 n, values
 // An ENet disconnect carries a WireDisconnect code; zero means the peer timed out.
 #pragma once
 
@@ -27,7 +32,7 @@
 
 namespace platform::net::protocol {
 
-constexpr uint16_t cVersion = 1;
+constexpr uint16_t cVersion = 2;
 constexpr uint8_t cChannel = 0;
 constexpr size_t cFrameHeaderBytes = 2;
 
@@ -93,7 +98,7 @@ void WriteJoinRoom(std::vector<uint8_t>& out, std::string_view name);
 void WriteLeaveRoom(std::vector<uint8_t>& out);
 void WriteInstantiate(std::vector<uint8_t>& out, const NetObjectInfo& object);
 void WriteRpc(std::vector<uint8_t>& out, RpcTarget target, int viewId, std::string_view method,
-              const RpcParams& params);
+              const RpcParams& params, RpcDelivery delivery = RpcDelivery::Reliable);
 
 // Server messages.
 void WriteWelcome(std::vector<uint8_t>& out, std::string_view region);
@@ -104,6 +109,40 @@ void WritePlayer(std::vector<uint8_t>& out, MsgType type, const Player& player);
 void WriteMasterChanged(std::vector<uint8_t>& out, int actor);
 void WriteInstantiated(std::vector<uint8_t>& out, const NetObjectInfo& object);
 // A relayed call: the sender, then the client's call from its view id on, unchanged.
-void WriteRpcRelay(std::vector<uint8_t>& out, int senderActor, const uint8_t* fromViewId, size_t bytes);
+void WriteRpcRelay(std::vector<uint8_t>& out, RpcDelivery delivery, int senderActor, const uint8_t* fromViewId,
+                   size_t bytes);
+
+// A delivery byte as read off the wire; false for a value that names no delivery.
+bool DeliveryFromWire(uint8_t value, RpcDelivery& delivery);
+
+// Whether a framed message we queued (header included) goes in an unreliable packet.
+inline bool IsLatestFrame(const uint8_t* frame) {
+    auto type = static_cast<MsgType>(frame[cFrameHeaderBytes]);
+    return (type == MsgType::Rpc || type == MsgType::RpcRelay) &&
+           frame[cFrameHeaderBytes + 1] == static_cast<uint8_t>(RpcDelivery::Latest);
+}
+
+// Cuts queued framed messages, from start on, into packets at message boundaries: runs of one
+// delivery, each at most chunk bytes (a bigger message goes alone). Calls
+// send(data, size, reliable) for each, stops once a packet ends at or past budget, and returns
+// where the unsent rest begins.
+template <class Send>
+size_t CutPackets(const std::vector<uint8_t>& out, size_t start, size_t chunk, size_t budget, Send&& send) {
+    size_t pos = start;
+    bool latest = false;
+    while (pos < out.size()) {
+        bool frameLatest = IsLatestFrame(out.data() + pos);
+        size_t length = cFrameHeaderBytes + static_cast<size_t>(out[pos] | (out[pos + 1] << 8));
+        if (pos > start && (frameLatest != latest || pos + length - start > chunk)) {
+            send(out.data() + start, pos - start, !latest);
+            start = pos;
+            if (start >= budget) return start;
+        }
+        latest = frameLatest;
+        pos += length;
+    }
+    if (start < out.size()) send(out.data() + start, out.size() - start, !latest);
+    return out.size();
+}
 
 }  // namespace platform::net::protocol

@@ -82,7 +82,8 @@ public:
     virtual void UnregisterView(int viewId) = 0;
     // Sends a call on one of the local player's objects. False (with a warning) when not in a
     // room, the view is not ours, or the parameters break the wire limits.
-    virtual bool Rpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) = 0;
+    virtual bool Rpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params,
+                     RpcDelivery delivery = RpcDelivery::Reliable) = 0;
 
     // --- Pump: sends what is queued, receives, and delivers callbacks and calls.
     virtual void Service() = 0;

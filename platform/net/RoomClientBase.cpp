@@ -60,7 +60,8 @@ void RoomClientBase::RegisterView(int viewId, RpcHandler handler) {
 
 void RoomClientBase::UnregisterView(int viewId) { mViews.erase(viewId); }
 
-bool RoomClientBase::Rpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) {
+bool RoomClientBase::Rpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params,
+                         RpcDelivery delivery) {
     if (!InRoom()) {
         Log::Warning("NETWORK: cannot send " + std::string(method) + ": not in a room");
         return false;
@@ -80,7 +81,7 @@ bool RoomClientBase::Rpc(int viewId, std::string_view method, RpcTarget target, 
         }
         return false;
     }
-    SendRpc(viewId, method, target, params);
+    SendRpc(viewId, method, target, params, delivery);
     if (target == RpcTarget::All) {
         RoomEvent local;
         local.kind = RoomEvent::Kind::Rpc;

@@ -26,7 +26,8 @@ public:
     int Instantiate(std::string_view prefabName, const glm::vec3& position, const glm::quat& rotation) override;
     void RegisterView(int viewId, RpcHandler handler) override;
     void UnregisterView(int viewId) override;
-    bool Rpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) override;
+    bool Rpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params,
+             RpcDelivery delivery = RpcDelivery::Reliable) override;
 
     const WireLimits& Limits() const { return mLimits; }
     void SetLimits(const WireLimits& limits) { mLimits = limits; }
@@ -34,7 +35,8 @@ public:
 protected:
     // Transport hooks, called only in a valid state with checked arguments.
     virtual void SendInstantiate(const NetObjectInfo& object) = 0;
-    virtual void SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params) = 0;
+    virtual void SendRpc(int viewId, std::string_view method, RpcTarget target, const RpcParams& params,
+                         RpcDelivery delivery) = 0;
 
     // Applies one service event; events that do not fit the current state are ignored.
     void Apply(RoomEvent& event);

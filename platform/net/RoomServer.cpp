@@ -100,6 +100,10 @@ bool RoomServer::Start() {
         host->maximumPacketSize = mSettings.limits.maxPacketBytes;
         if (mSettings.mtu != 0) host->mtu = std::clamp<uint32_t>(mSettings.mtu, ENET_PROTOCOL_MINIMUM_MTU, ENET_PROTOCOL_MAXIMUM_MTU);
         host->maximumWaitingData = mSettings.limits.maxPacketBytes * 4;
+        if (mSettings.socketBufferBytes > 0) {
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, mSettings.socketBufferBytes);
+            enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, mSettings.socketBufferBytes);
+        }
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
         mHosts.push_back(host);
@@ -392,6 +396,8 @@ bool RoomServer::OnInstantiate(Session& session, const uint8_t* data, size_t siz
 
 bool RoomServer::OnRpc(Session& session, const uint8_t* data, size_t size) {
     WireReader r(data, size);
+    RpcDelivery delivery;
+    if (!protocol::DeliveryFromWire(r.U8(), delivery)) return false;
     uint8_t target = r.U8();
     size_t fromView = r.Position();
     int viewId = r.I32();
@@ -416,7 +422,7 @@ bool RoomServer::OnRpc(Session& session, const uint8_t* data, size_t size) {
     size_t bodyBytes = size - fromView;
     for (Session* other : session.room->members) {
         if (other == &session) continue;
-        protocol::WriteRpcRelay(Out(*other), session.actor, body, bodyBytes);
+        protocol::WriteRpcRelay(Out(*other), delivery, session.actor, body, bodyBytes);
         ++mStats.callsRelayed;
     }
     return true;
@@ -460,8 +466,9 @@ void RoomServer::FlushAll() {
     std::vector<Session*> waiting;
     // Only hosts that got packets are flushed: a flush walks every peer slot.
     std::vector<ENetHost*> sentOn;
-    auto send = [&](Session& session, const uint8_t* data, size_t size) {
-        enet_peer_send(session.peer, protocol::cChannel, enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE));
+    auto send = [&](Session& session, const uint8_t* data, size_t size, bool reliable) {
+        enet_peer_send(session.peer, protocol::cChannel,
+                       enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
         if (std::find(sentOn.begin(), sentOn.end(), session.peer->host) == sentOn.end()) sentOn.push_back(session.peer->host);
     };
     for (Session* session : dirty) {
@@ -485,23 +492,11 @@ void RoomServer::FlushAll() {
             continue;
         }
         // Cut at message boundaries, so each packet fits a datagram and stays whole.
-        size_t start = session->outSent;
-        size_t pos = start;
-        size_t budget = start + mSettings.maxBytesPerFlush;
-        while (pos < out.size()) {
-            size_t length = protocol::cFrameHeaderBytes + static_cast<size_t>(out[pos] | (out[pos + 1] << 8));
-            size_t chunk = std::min<size_t>(chunkLimit, protocol::PacketChunkBytes(session->peer->mtu));
-            if (pos > start && pos + length - start > chunk) {
-                send(*session, out.data() + start, pos - start);
-                start = pos;
-                if (start >= budget) break;
-            }
-            pos += length;
-        }
-        if (pos >= out.size() && start < out.size()) {
-            send(*session, out.data() + start, out.size() - start);
-            start = out.size();
-        }
+        size_t chunk = std::min<size_t>(chunkLimit, protocol::PacketChunkBytes(session->peer->mtu));
+        size_t start = protocol::CutPackets(out, session->outSent, chunk, session->outSent + mSettings.maxBytesPerFlush,
+                                            [&](const uint8_t* data, size_t size, bool reliable) {
+                                                send(*session, data, size, reliable);
+                                            });
         if (start >= out.size()) {
             session->dirty = false;
             out.clear();

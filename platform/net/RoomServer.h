@@ -49,6 +49,11 @@ struct RoomServerSettings {
     // Datagram size. 0 keeps ENet's default (1,392, safe on any path); loopback and LANs that
     // allow it can take up to 4,096, which cuts the datagrams (the main cost) by about three.
     uint32_t mtu = 0;
+    // Socket buffers of each host. ENet's 256 KiB receive buffer holds a few milliseconds of a
+    // thousand rooms' traffic, so one long pass overflows it and the kernel drops datagrams
+    // (reliable ones then cost a resend, Latest ones are lost). The kernel caps it at
+    // net.core.rmem_max / wmem_max.
+    int socketBufferBytes = 8 * 1024 * 1024;
     size_t maxBytesPerFlush = 48 * 1024;          // handed to ENet per peer per pass (its window is 64 KiB)
     size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;  // a peer further behind than this is dropped
 };

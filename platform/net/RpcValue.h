@@ -18,6 +18,11 @@ using RpcParams = std::vector<RpcValue>;
 // at once inside the sending call.
 enum class RpcTarget : uint8_t { Others = 0, All = 1 };
 
+// Reliable: every call arrives, in order. Latest: a state update sent every frame where only the
+// newest value matters; it may be lost (the next one replaces it), but never arrives ahead of a
+// reliable call the same sender issued before it, nor behind a newer one.
+enum class RpcDelivery : uint8_t { Reliable = 0, Latest = 1 };
+
 // One received (or locally run) call, as handed to the receiving networked object.
 struct RpcCall {
     int senderActor = 0;  // stamped by the service, never taken from the sender's word

@@ -204,6 +204,9 @@ TEST(EnetRoom, ServerStampsSenderAndKeepsCallsInTheirRoom) {
     protocol::WriteInstantiate(out, stolen);                                                    // not its range
     protocol::WriteRpc(out, RpcTarget::Others, p.viewA, "Spoof", {int32_t(1)});                 // a's view
     protocol::WriteRpc(out, RpcTarget::Others, own.viewId, "NaN", {glm::vec3(nan, 0, 0)});      // non-finite
+    size_t badDelivery = out.size() + protocol::cFrameHeaderBytes + 1;
+    protocol::WriteRpc(out, RpcTarget::Others, own.viewId, "BadDelivery", {int32_t(1)});
+    out[badDelivery] = 2;                                                                         // no such delivery
     protocol::WriteRpc(out, RpcTarget::Others, own.viewId, "Fine", {int32_t(42)});
     raw.Send(out);
     p.recA.Listen(own.viewId);
@@ -216,10 +219,61 @@ TEST(EnetRoom, ServerStampsSenderAndKeepsCallsInTheirRoom) {
         EXPECT_FALSE(r->Has("call Spoof from 3"));
         EXPECT_FALSE(r->Has("call Spoof from 1"));
         EXPECT_FALSE(r->Has("call NaN from 3"));
+        EXPECT_FALSE(r->Has("call BadDelivery from 3"));
         EXPECT_FALSE(r->Has("object " + std::to_string(stolen.viewId) + " P"));
     }
     EXPECT_EQ(server.server.Stats().nonFiniteDropped.load(), 1u);
-    EXPECT_EQ(server.server.Stats().malformedDropped.load(), 2u);  // the stolen view and the spoof
+    EXPECT_EQ(server.server.Stats().malformedDropped.load(), 3u);  // the stolen view, the spoof, the delivery
+}
+
+// Latest calls travel unreliable on the reliable calls' channel: one may be lost, but none
+// arrives ahead of a reliable call sent before it or behind one sent after it.
+TEST(EnetRoom, LatestCallsKeepTheirPlaceAmongReliableCalls) {
+    ServerThread server(TestServerSettings());
+    ASSERT_TRUE(server.Start());
+    Pair p(server.Port());
+    ASSERT_TRUE(p.Meet());
+
+    // Each frame: a reliable call big enough to span datagrams, then a few Latest ones.
+    const std::vector<glm::vec3> bulk(64, glm::vec3(1, 2, 3));
+    std::vector<std::pair<std::string, int32_t>> sent;
+    const int frames = 60;
+    for (int f = 0; f < frames; ++f) {
+        ASSERT_TRUE(p.a.Rpc(p.viewA, "Event", RpcTarget::Others, {int32_t(f), bulk, bulk}));
+        sent.emplace_back("Event", f);
+        for (int k = 0; k < 3; ++k) {
+            int32_t n = f * 3 + k;
+            ASSERT_TRUE(p.a.Rpc(p.viewA, "Pose", RpcTarget::All, {glm::vec3(0, 1, 0), n}, RpcDelivery::Latest));
+            sent.emplace_back("Pose", n);
+        }
+        p.a.Service();
+        p.b.Service();
+    }
+    ASSERT_TRUE(PumpUntil({&p.a, &p.b}, [&] {
+        int events = 0;
+        for (const RpcCall& c : p.recB.calls) events += c.method == "Event";
+        return events == frames;
+    }));
+    PumpUntil({&p.a, &p.b}, [] { return false; }, 100ms);  // any Latest call still on the way
+
+    // What b got is what a sent, in a's order, with every reliable call and only Latest ones missing.
+    size_t next = 0;
+    int latestReceived = 0;
+    for (const RpcCall& c : p.recB.calls) {
+        int32_t n = c.method == "Event" ? std::get<int32_t>(c.params[0]) : std::get<int32_t>(c.params[1]);
+        while (next < sent.size() && sent[next] != std::make_pair(c.method, n)) {
+            EXPECT_NE(sent[next].first, "Event") << "reliable call " << sent[next].second << " skipped";
+            ++next;
+        }
+        ASSERT_LT(next, sent.size()) << c.method << " " << n << " arrived out of order";
+        ++next;
+        latestReceived += c.method == "Pose";
+    }
+    EXPECT_GT(latestReceived, 0);
+    // All runs the sender's own receiver at once, Latest or not.
+    int ownPoses = 0;
+    for (const RpcCall& c : p.recA.calls) ownPoses += c.method == "Pose";
+    EXPECT_EQ(ownPoses, frames * 3);
 }
 
 TEST(EnetRoom, MalformedFloodLeavesTheRoomServing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -10,11 +11,11 @@ using namespace platform::net;
 
 namespace {
 
-// The body of one Rpc message as the client writes it (after the frame header and type).
+// The body of one Rpc message as the client writes it (after the frame header, type and delivery).
 std::vector<uint8_t> RpcBody(const RpcParams& params) {
     std::vector<uint8_t> out;
     protocol::WriteRpc(out, RpcTarget::Others, 1001, "M", params);
-    return std::vector<uint8_t>(out.begin() + 3, out.end());
+    return std::vector<uint8_t>(out.begin() + 4, out.end());
 }
 
 bool DecodeParams(const std::vector<uint8_t>& bytes, RpcParams& params, bool* nonFinite = nullptr) {
@@ -94,3 +95,65 @@ TEST(Wire, MalformedValuesFailWithoutReadingPastTheEnd) {
 }
 
 }  // namespace
+
+TEST(Wire, DeliveryValuesOutsideTheKindsAreRejected) {
+    struct Case {
+        uint8_t wire;
+        bool ok;
+        RpcDelivery expected;
+    };
+    for (const Case& c : {Case{0, true, RpcDelivery::Reliable}, Case{1, true, RpcDelivery::Latest},
+                          Case{2, false, {}}, Case{255, false, {}}}) {
+        RpcDelivery d = RpcDelivery::Reliable;
+        EXPECT_EQ(protocol::DeliveryFromWire(c.wire, d), c.ok) << int(c.wire);
+        if (c.ok) EXPECT_EQ(d, c.expected) << int(c.wire);
+    }
+}
+
+TEST(Wire, PacketsAreRunsOfOneDeliveryInSendingOrder) {
+    // R = reliable call, L = Latest call, J = a non-call message (always reliable).
+    std::vector<uint8_t> out;
+    std::vector<size_t> ends;
+    auto call = [&](RpcDelivery d) {
+        protocol::WriteRpc(out, RpcTarget::Others, 1001, "M", {int32_t(7)}, d);
+        ends.push_back(out.size());
+    };
+    call(RpcDelivery::Reliable);
+    call(RpcDelivery::Latest);
+    call(RpcDelivery::Latest);
+    protocol::WriteJoinRoom(out, "ROOM");
+    ends.push_back(out.size());
+    call(RpcDelivery::Reliable);
+    call(RpcDelivery::Latest);
+    const uint8_t body = 0;
+    protocol::WriteRpcRelay(out, RpcDelivery::Latest, 2, &body, 1);
+    ends.push_back(out.size());
+
+    struct Packet {
+        size_t from, to;
+        bool reliable;
+    };
+    std::vector<Packet> packets;
+    auto collect = [&](const uint8_t* data, size_t size, bool reliable) {
+        size_t from = static_cast<size_t>(data - out.data());
+        packets.push_back({from, from + size, reliable});
+    };
+    EXPECT_EQ(protocol::CutPackets(out, 0, 1 << 16, SIZE_MAX, collect), out.size());
+    std::vector<Packet> expected = {
+        {0, ends[0], true}, {ends[0], ends[2], false}, {ends[2], ends[4], true}, {ends[4], ends[6], false}};
+    ASSERT_EQ(packets.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(packets[i].from, expected[i].from) << i;
+        EXPECT_EQ(packets[i].to, expected[i].to) << i;
+        EXPECT_EQ(packets[i].reliable, expected[i].reliable) << i;
+    }
+
+    // A chunk smaller than two messages puts each in its own packet; the budget stops early.
+    size_t one = ends[0];
+    packets.clear();
+    EXPECT_EQ(protocol::CutPackets(out, 0, one + 1, ends[1], collect), ends[1]);
+    ASSERT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packets[1].from, ends[0]);
+    EXPECT_EQ(packets[1].to, ends[1]);
+    EXPECT_FALSE(packets[1].reliable);
+}
