@@ -116,12 +116,15 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
         state.counters["udp_rcvbuf_drops_per_s"] = drops / wall;
         state.counters["late_client_frames"] = lateFrames;
         state.counters["rss_MiB_for_clients_and_server"] = rssConnected - rssBefore;
+        state.counters["rss_MiB_after_streaming"] = RssMiB() - rssBefore;
     }
 }
 BENCHMARK(BM_ThousandRoomsAt90Fps)
     ->ArgNames({"rooms", "pass_us"})
     ->Args({250, 0})
     ->Args({500, 0})
-    ->Args({1000, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    ->Args({1000, 0})
+    ->Args({1000, 1000})
+    ->Args({1000, 2000})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -198,6 +198,11 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             event.peer->data = session;
             enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, mSettings.peerTimeoutMs, mSettings.peerTimeoutMs);
             enet_peer_ping_interval(event.peer, mSettings.pingIntervalMs);
+            // ENet's throttle drops unreliable packets when round trips vary, which they do as
+            // soon as a pass gets long: Latest calls would be lost for no congestion at all.
+            // No deceleration keeps it open, on both ends (ENet tells the peer).
+            enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                         ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             ++mStats.peersConnected;
             return;
         }
