@@ -89,8 +89,15 @@ public:
                 std::set<std::string> ignored = {})
         : mObject(object), mPath(std::move(path)), mContext(context), mSeen(std::move(ignored)) {}
 
+    // Names the loader keeps for itself on this object ("type", "enabled"): a class that declares
+    // one would silently read the loader's value, so that is a programming error, reported.
+    void Reserve(std::set<std::string> names) { mReserved = std::move(names); }
+
     template <class T>
     void operator()(const char* name, T& value) {
+        if (mReserved.count(name))
+            throw ContentError(mPath + "/" + name, "the class declares a field named '" + std::string(name) +
+                                                       "', which is the loader's own key");
         mSeen.insert(name);
         auto it = mObject.find(name);
         if (it == mObject.end()) return;
@@ -224,6 +231,7 @@ private:
     std::string mPath;
     LoadContext& mContext;
     std::set<std::string> mSeen;
+    std::set<std::string> mReserved;
 };
 
 }  // namespace platform

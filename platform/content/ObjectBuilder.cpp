@@ -88,6 +88,7 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildObject(const json& j, const std:
             FieldReader reader(cj, cpath, ctx, {"type", "enabled"});
             bool enabled = true;
             reader("enabled", enabled);
+            reader.Reserve({"type", "enabled"});
             type->read(*component, reader);
             reader.Finish();
             component->mEnabled = enabled;

@@ -52,6 +52,16 @@ public:
     void Awake() override { ++awakeCalls; }
 };
 
+// A class that names a field like the loader's own key.
+class Clashing : public Behaviour {
+public:
+    std::string type;
+    template <class V>
+    void Fields(V& v) {
+        v("type", type);
+    }
+};
+
 class Note : public Asset {
 public:
     std::string Id;
@@ -68,6 +78,7 @@ public:
 CABIN_ENUM_NAMES(Mood, {Mood::Calm, "Calm"}, {Mood::Scared, "Scared"});
 CABIN_REGISTER_COMPONENT_AS(Probe, "TestProbe");
 CABIN_REGISTER_ASSET_AS(Note, "TestNote");
+CABIN_REGISTER_COMPONENT_AS(Clashing, "TestClashing");
 
 class ContentTest : public ::testing::Test {
 protected:
@@ -131,6 +142,8 @@ TEST_F(ContentTest, ABrokenFileNamesFileAndPathAndLoadsNothing) {
          "/objects/0/components/0/_Other: 'B' has no TestProbe"},
         {"BadEnum", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Mood": "Happy"}]}]})",
          "/objects/0/components/0/_Mood: unknown value name, found \"Happy\""},
+        {"ReservedName", R"({"objects": [{"name": "A", "components": [{"type": "TestClashing"}]}]})",
+         "/objects/0/components/0/type: the class declares a field named 'type', which is the loader's own key"},
         {"NestedField", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Spans": [{"from": 1, "too": 2}]}]}]})",
          "/objects/0/components/0/_Spans/0/too: unknown field 'too'"},
     };
