@@ -7,9 +7,9 @@
 #include "director/DirectorView.h"
 #include "director/IFrontEndScreens.h"
 #include "platform/core/Object.h"
-#include "platform/ui/UiEvent.h"
+#include "ui/ContinueButtonHandler.h"
 
-class EndScreen : public DirectorScreenBase, public IEndScreen, public platform::IUiHandler {
+class EndScreen : public DirectorScreenBase, public IEndScreen, public ContinueButtonHandler {
 public:
     platform::Ref<platform::GameObject> _WinScreen;
     platform::Ref<platform::GameObject> _LoseScreen;
@@ -21,28 +21,13 @@ public:
     }
 
     DirectorViewScreens GetScreenId() const override { return DirectorViewScreens::End; }
-    void SetUpOnClickContinue(std::function<void()> callback) override {
-        mOnContinue = std::move(callback);
-        mContinueClicked = false;
-    }
+    void SetUpOnClickContinue(std::function<void()> callback) override { SetContinue(std::move(callback), true); }
     void ShowWinScreen() override { ShowPages(true); }
     void ShowLoseScreen() override { ShowPages(false); }
-    void OnClickContinue() {
-        if (mContinueClicked) return;
-        mContinueClicked = true;
-        if (auto cb = mOnContinue) cb();
-    }
-    bool OnUiCall(std::string_view method, std::string_view) override {
-        if (method != "OnClickContinue") return false;
-        OnClickContinue();
-        return true;
-    }
 
 private:
     void ShowPages(bool won) {
         if (_WinScreen) _WinScreen->SetActive(won);
         if (_LoseScreen) _LoseScreen->SetActive(!won);
     }
-    std::function<void()> mOnContinue;
-    bool mContinueClicked = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
+#include "ui/ContinueButtonHandler.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
 
@@ -42,24 +43,13 @@ public:
     }
 };
 
-class Actor_WarningScreen : public ActorScreenBase, public IActor_WarningScreen, public platform::IUiHandler {
+class Actor_WarningScreen : public ActorScreenBase, public IActor_WarningScreen, public ContinueButtonHandler {
 public:
     ActorViewScreenIds GetScreenId() const override { return ActorViewScreenIds::VR_Warning; }
-    void SetUpOnClickContinue(std::function<void()> callback) override { mOnContinue = std::move(callback); }
-    void OnClickContinue() {
-        if (auto cb = mOnContinue) cb();
-    }
-    bool OnUiCall(std::string_view method, std::string_view) override {
-        if (method != "OnClickContinue") return false;
-        OnClickContinue();
-        return true;
-    }
-
-private:
-    std::function<void()> mOnContinue;
+    void SetUpOnClickContinue(std::function<void()> callback) override { SetContinue(std::move(callback)); }
 };
 
-class Actor_EndScreen : public ActorScreenBase, public IActor_EndScreen, public platform::IUiHandler {
+class Actor_EndScreen : public ActorScreenBase, public IActor_EndScreen, public ContinueButtonHandler {
 public:
     platform::Ref<platform::GameObject> _WinScreen;
     platform::Ref<platform::GameObject> _LoseScreen;
@@ -71,22 +61,13 @@ public:
     ActorViewScreenIds GetScreenId() const override { return ActorViewScreenIds::VR_End; }
     void ShowWinScreen() override { ShowPages(true); }
     void ShowLoseScreen() override { ShowPages(false); }
-    void SetUpOnClickContinue(std::function<void()> callback) override { mOnContinue = std::move(callback); }
-    void OnClickContinue() {
-        if (auto cb = mOnContinue) cb();
-    }
-    bool OnUiCall(std::string_view method, std::string_view) override {
-        if (method != "OnClickContinue") return false;
-        OnClickContinue();
-        return true;
-    }
+    void SetUpOnClickContinue(std::function<void()> callback) override { SetContinue(std::move(callback)); }
 
 private:
     void ShowPages(bool won) {
         if (_WinScreen) _WinScreen->SetActive(won);
         if (_LoseScreen) _LoseScreen->SetActive(!won);
     }
-    std::function<void()> mOnContinue;
 };
 
 class Actor_SkipTutorialScreen : public ActorScreenBase, public IActor_SkipTutorialScreen, public platform::IUiHandler {
