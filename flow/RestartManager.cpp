@@ -2,11 +2,15 @@
 
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
+#include "world/actor/ActorController.h"
+#include "world/items/ItemController.h"
 
 CABIN_REGISTER_COMPONENT(RestartManager);
 
 void RestartManager::ResetActorData() {
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
+    if (ActorController* controller = ActorController::Get()) controller->RestartMovement();
+    if (auto* items = TelvoStudios::ItemSystem::ItemController::Get()) items->ClearInventory();
     OnRestart.Invoke();
 }
 

@@ -8,7 +8,7 @@
 CABIN_REGISTER_COMPONENT(ActorPositionManager);
 
 void ActorPositionManager::Start() {
-    mStartingPosition = transform().position();
+    mStartingPosition = transform().localPosition();
     if (EnvironmentManager* environments = EnvironmentManager::Get())
         mEnvironmentLoaded = environments->OnEnvironmentLoaded.Add([this](const std::string&) { ReturnToStart(); });
 }
@@ -18,4 +18,6 @@ void ActorPositionManager::Update() {
         data->UpdateBodyDataByNetwork(transform().position(), transform().eulerAngles(), ActorNetworkedData::BodyPart::None);
 }
 
-void ActorPositionManager::ReturnToStart() { transform().SetPosition(mStartingPosition); }
+// Local: the play area goes back to its place on the rig, while the rig itself is placed by the
+// environment's start point.
+void ActorPositionManager::ReturnToStart() { transform().SetLocalPosition(mStartingPosition); }

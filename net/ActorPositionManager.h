@@ -1,5 +1,6 @@
-// ActorPositionManager: on the VR rig; streams the VR player's play-area pose every frame and
-// puts the rig back at its first position whenever an environment finishes loading.
+// ActorPositionManager: on the VR rig's play area; streams the VR player's play-area pose every
+// frame and puts the play area back at its first place on the rig whenever an environment
+// finishes loading.
 #pragma once
 
 #include "platform/core/Event.h"
@@ -10,7 +11,7 @@ class ActorPositionManager : public TelvoSingleton<ActorPositionManager> {
 public:
     void Start() override;
     void Update() override;
-    // Back to the position of the first frame (after each environment load).
+    // Back to the local position of the first frame (after each environment load).
     void ReturnToStart();
     const platform::Vec3& StartingPosition() const { return mStartingPosition; }
 

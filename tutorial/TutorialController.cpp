@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/vr/VrService.h"
+#include "world/actor/ActorController.h"
 
 CABIN_REGISTER_COMPONENT(TutorialController);
 
@@ -74,7 +75,10 @@ void TutorialController::SetupTutorial() {
 void TutorialController::Complete() {
     Log::Info("TUTORIAL CONTROLLER: Tutorial complete!");
     SetHasPlayedTutorial(true);
-    // Movement is switched on here once the VR player's controller exists.
+    if (ActorController* controller = ActorController::Get()) {
+        controller->SetMovementEnabled(true);
+        controller->IsMovementSwitchEnabled = true;
+    }
     Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get();
     if (paper && paper->HasCodeBeenSet()) {
         paper->ShowPaper();

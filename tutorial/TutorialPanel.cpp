@@ -8,6 +8,7 @@
 #include "services/TelvoAudioController.h"
 #include "vrui/ActorMenu.h"
 #include "vrui/VrHandControls.h"
+#include "world/actor/ActorController.h"
 
 CABIN_REGISTER_COMPONENT(TutorialPanel);
 
@@ -70,7 +71,8 @@ void TutorialPanel::Show(bool inScene) {
         transform().SetLocalScale(mDefaultScale);
         transform().SetLocalPosition({0, 0, 0});
         SetFirstChildAnchor(_OnHandOffset);
-        // The player stands still while reading on the hand (once the rig's controller exists).
+        // The player stands still while reading on the hand.
+        if (ActorController* controller = ActorController::Get()) controller->SetMovementEnabled(false);
     }
     OnChangeState.Invoke(true);
     mIsOpen = true;
@@ -82,6 +84,8 @@ void TutorialPanel::Show(bool inScene) {
 void TutorialPanel::Hide() {
     Log::Info("TUTORIAL PANEL: Hide");
     SetChildrenActive(false);
+    if (mIsOpen && !mIsFixed)
+        if (ActorController* controller = ActorController::Get()) controller->SetMovementEnabled(true);
     if (_ActorMenu) _ActorMenu->Hide(true);
     PlayAudio(_AudioCloseId);
     OnChangeState.Invoke(false);

@@ -15,6 +15,7 @@
 #include "vrui/ActorView.h"
 #include "vrui/VRTransition.h"
 #include "world/EnvironmentManager.h"
+#include "world/actor/ActorController.h"
 
 CABIN_REGISTER_COMPONENT(Actor_Warning);
 CABIN_REGISTER_COMPONENT(Actor_ConnectToServer);
@@ -53,7 +54,10 @@ void Actor_Warning::OnEnter() {
     EnvironmentManager* environments = EnvironmentManager::Get();
     if (environments) environments->LoadDefaultEnvironment();
     ActorViewOpened();
-    // The VR player stands still here once the rig's movement controller is in the cabin.
+    if (ActorController* controller = ActorController::Get()) {
+        controller->SetMovementEnabled(false);
+        controller->IsMovementSwitchEnabled = false;
+    }
     auto* screen = ShowActorScreen<IActor_WarningScreen>(ActorViewScreenIds::VR_Warning);
     if (Constants::SkipWarningAndTutorial || mHasShownWarningThisGame) {
         if (screen) screen->SetUpOnClickContinue(nullptr);

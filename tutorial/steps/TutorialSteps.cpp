@@ -5,6 +5,7 @@
 #include "ui/TelvoUIManagerVR.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
+#include "world/items/ItemController.h"
 
 CABIN_REGISTER_COMPONENT(Game_SkipTutorial);
 CABIN_REGISTER_COMPONENT(Tut_Complete);
@@ -32,8 +33,13 @@ void Game_SkipTutorial::OnEnter() {
 
 void Game_SkipTutorial::OnExit(TutorialState nextState) {
     if (ActorView* view = View()) view->HideActiveScreen(false);
-    // Skipping hands over the map and the torch on the belt once the item system is in the cabin.
-    (void)nextState;
+    if (nextState != TutorialState::Tut_Complete) return;
+    // Skipping hands the returning player the map and the torch on the belt.
+    using namespace TelvoStudios::ItemSystem;
+    if (ItemController* items = ItemController::Get()) {
+        items->AutoEquip(ItemType::map);
+        items->AutoEquip(ItemType::torch);
+    }
 }
 
 void Tut_Complete::OnEnter() {
