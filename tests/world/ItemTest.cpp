@@ -203,3 +203,31 @@ TEST_F(Items, AnItemDeletedInTheHandWarnsOnReleaseAndASnapBackItemReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ItemsBeforeTheCabin : world_test::VrDevice {};
+
+TEST_F(ItemsBeforeTheCabin, AnAutomaticEquipAskedForBeforeTheItemsExistHappensWhenTheyArriveInTheOrderAsked) {
+    Boot();
+    ASSERT_NE(Load("Rig", R"({"objects": [)" + RigObject() + "]}"), nullptr);
+    auto* items = ItemController::Get();
+    std::vector<std::string> heard;
+    Subscription s = items->OnItemEquipped.Add([&](ICollectable& i) { heard.push_back(i.Id()); });
+    items->AutoEquip(ItemType::map);  // the returning player skipped the tutorial while the cabin loads
+    items->AutoEquip(ItemType::torch);
+    rt->Run(5);
+    EXPECT_TRUE(heard.empty());
+    Load("Cabin", kRoom);
+    rt->Run(3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Map", "Torch"}));
+    // Cleared inventories forget what was asked.
+    items->ClearInventory();
+    rt->Run(2);
+    Load("Cabin2", R"({"objects": [{"name": "Torch2", "components": [{"type": "BoxCollider"},
+        {"type": "ItemObject", "_ItemType": "torch"}]}]})");
+    rt->Run(3);
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+}  // namespace

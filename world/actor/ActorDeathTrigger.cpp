@@ -8,7 +8,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "services/TelvoAudioController.h"
 #include "world/actor/ActorController.h"
-#include "world/WorldTags.h"
+#include "util/Tags.h"
 
 CABIN_REGISTER_COMPONENT(ActorDeathTrigger);
 
@@ -21,7 +21,7 @@ void ActorDeathTrigger::Awake() {
 
 void ActorDeathTrigger::OnTriggerEnter(platform::Collider& other) {
     Log::Warning("kill?");
-    if (!other.gameObject().CompareTag(WorldTags::Player)) return;
+    if (!other.gameObject().CompareTag(Tags::Player)) return;
     Log::Warning("kill kill kill");
     if (auto* controller = other.GetComponent<ActorController>()) HandleDeath(*controller);
 }

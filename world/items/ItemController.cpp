@@ -28,6 +28,12 @@ void ItemController::Awake() {
 
 void ItemController::Update() {
     if (VrHandControls::GetDown(VrHandControls::InventoryButton)) ToggleInventory();
+    if (mPendingAutoEquip.empty()) return;
+    // Asked for before any item of the kind was there (a cabin still loading): ask again, in
+    // the order asked, until one has come.
+    std::vector<ItemType> pending;
+    pending.swap(mPendingAutoEquip);
+    for (ItemType type : pending) AutoEquip(type);
 }
 
 std::vector<ICollectable*> ItemController::EquippedItems() const {
@@ -86,11 +92,15 @@ void ItemController::ClearInventory() {
     for (auto& reticle : mEquipReticles)
         if (reticle) reticle->CurrentlyEquippedItem.Reset();
     mEquippedItems.clear();
+    mPendingAutoEquip.clear();
     Hide();
 }
 
 void ItemController::AutoEquip(ItemType type) {
-    if (!IsEquipped(type)) OnAutoEquipRequested.Invoke(type);
+    if (IsEquipped(type)) return;
+    OnAutoEquipRequested.Invoke(type);
+    if (!IsEquipped(type) && std::find(mPendingAutoEquip.begin(), mPendingAutoEquip.end(), type) == mPendingAutoEquip.end())
+        mPendingAutoEquip.push_back(type);
 }
 
 void ItemController::IgnoreCollidableObject(ItemObject& item, bool ignore) {

@@ -1,6 +1,7 @@
 // ItemController: the VR player's inventory and tool belt. Items are equipped into the first
 // free belt slot of their kind, in the order they come; an item with no free slot is listed
-// as equipped but stays where it is. The inventory button shows and hides the belt.
+// as equipped but stays where it is. The inventory button shows and hides the belt. An
+// automatic equip asked for before any item of its kind exists is kept until one appears.
 #pragma once
 
 #include <vector>
@@ -48,6 +49,7 @@ public:
 
 private:
     std::vector<platform::Ref<ICollectable>> mEquippedItems;
+    std::vector<ItemType> mPendingAutoEquip;
     std::vector<platform::Ref<EquipReticle>> mEquipReticles;
     platform::Ref<platform::GameObject> mToolBelt;
     bool mIsHidden = false;

@@ -10,7 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Rigidbody.h"
-#include "world/WorldTags.h"
+#include "util/Layers.h"
 #include "world/items/EquipReticle.h"
 #include "world/items/Glide.h"
 #include "world/items/ItemController.h"
@@ -86,7 +86,7 @@ void ItemObject::GrabEnd(const Vec3& linearVelocity, const Vec3& angularVelocity
 void ItemObject::OnEquip(EquipReticle& reticle) {
     Log::Info("Item: OnEquip " + Id());
     if (auto* body = GetComponent<platform::Rigidbody>()) body->SetKinematic(true);
-    gameObject().SetLayer(WorldLayers::Interactable);
+    gameObject().SetLayer(Layers::Interactable);
     transform().SetParent(&reticle.transform());
     SetPositionAndRotation(Vec3(0), platform::Math::Identity());
 }

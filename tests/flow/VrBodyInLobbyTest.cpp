@@ -1,0 +1,60 @@
+// The VR player's body through the lobby on the game's own content: held still by the warning,
+// freed by the end of the tutorial, handed the map and the torch when the tutorial is skipped;
+// the Director's avatar takes its place once the first head location arrives.
+#include "flow/LobbyWalk.h"
+#include "net/BodyPartUpdater.h"
+#include "platform/core/GameObject.h"
+#include "world/actor/ActorController.h"
+
+using namespace flow_test;
+using platform::LogLevel;
+
+namespace {
+
+bool Shown(Device& device, const std::string& path) {
+    auto scope = device.Enter();
+    return platform::GameObject::Find(path) != nullptr;
+}
+
+TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMovementAndTheKit) {
+    d.Start({{"PR_HasGameStarted", 1}});
+    Device& actor = d.actor();
+    d.Step(3);
+    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement False"));
+    EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    {
+        auto scope = actor.Enter();
+        EXPECT_FALSE(ActorController::Get()->IsMovementSwitchEnabled);
+    }
+
+    std::string roomName;
+    ASSERT_TRUE(ActorToPaper(roomName));
+    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement True"));
+    EXPECT_TRUE(Shown(actor, "VRBody/Movement/ArmSwing"));  // the stored type of a first run
+    {
+        auto scope = actor.Enter();
+        EXPECT_TRUE(ActorController::Get()->IsMovementSwitchEnabled);
+    }
+    // The map first, then the torch, each on its own slot of the belt.
+    d.Step(90);
+    EXPECT_TRUE(Shown(actor, "VRBody/VRRig/ToolBelt/MapSlot/Map"));
+    EXPECT_TRUE(Shown(actor, "VRBody/VRRig/ToolBelt/TorchSlot/Torch"));
+    const auto lines = TwoDevices::Lines(actor);
+    const auto map = std::find(lines.begin(), lines.end(), "[info] Item: OnEquip Map");
+    const auto torch = std::find(lines.begin(), lines.end(), "[info] Item: OnEquip Torch");
+    ASSERT_NE(map, lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_LT(map, torch);
+
+    // The Director's figure of the VR player waits for the first head location, then rescales.
+    ASSERT_TRUE(DirectorToJoinRoom());
+    ASSERT_TRUE(TypeAndJoin(roomName, 0));
+    ASSERT_TRUE(BothIn(GameState::PreScenario));
+    d.Step(5);
+    auto scope = d.director().Enter();
+    BodyPartUpdater* avatar = BodyPartUpdater::Get();
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_TRUE(avatar->Positioned());
+    EXPECT_GE(avatar->ScaleUpdatesQueued(), 2);  // the tallest head so far, and the state's own recalibration
+}
+
+}  // namespace
