@@ -45,10 +45,3 @@ void HowToPlayScreen::OnClickPrevious() {
         return;
     }
 }
-
-bool HowToPlayScreen::OnUiCall(std::string_view method, std::string_view) {
-    if (method == "OnClickStart") OnClickStart();
-    else if (method == "OnClickPrevious") OnClickPrevious();
-    else return false;
-    return true;
-}

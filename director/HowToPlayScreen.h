@@ -11,9 +11,8 @@
 #include "director/HowToPlaySubScreen.h"
 #include "director/IFrontEndScreens.h"
 #include "platform/core/Object.h"
-#include "platform/ui/UiEvent.h"
 
-class HowToPlayScreen : public DirectorScreenBase, public IHowToPlayScreen, public platform::IUiHandler {
+class HowToPlayScreen : public DirectorScreenBase, public IHowToPlayScreen {
 public:
     std::vector<platform::Ref<HowToPlaySubScreen>> _SubScreens;
 
@@ -28,7 +27,11 @@ public:
 
     void OnClickStart();
     void OnClickPrevious();
-    bool OnUiCall(std::string_view method, std::string_view argument) override;
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickStart", &HowToPlayScreen::OnClickStart);
+        m("OnClickPrevious", &HowToPlayScreen::OnClickPrevious);
+    }
 
     // The index of the first page shown, or -1.
     int ShownPage() const;

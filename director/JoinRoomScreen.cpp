@@ -38,12 +38,3 @@ void JoinRoomScreen::OnClickShowServer() {
 void JoinRoomScreen::OnClickMenu() {
     if (auto* holder = ViewAs<DirectorScreenHolder>()) holder->ShowScreen(DirectorViewScreens::Options);
 }
-
-bool JoinRoomScreen::OnUiCall(std::string_view method, std::string_view) {
-    if (method == "OnClickJoinRoom") OnClickJoinRoom();
-    else if (method == "OnClickHowToPlay") OnClickHowToPlay();
-    else if (method == "OnClickShowServer") OnClickShowServer();
-    else if (method == "OnClickMenu") OnClickMenu();
-    else return false;
-    return true;
-}

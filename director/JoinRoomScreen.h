@@ -13,9 +13,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiEvent.h"
 
-class JoinRoomScreen : public DirectorScreenBase, public IJoinRoomScreen, public platform::IUiHandler {
+class JoinRoomScreen : public DirectorScreenBase, public IJoinRoomScreen {
 public:
     struct JoinRoomMessage {
         JoinRoomMessageType messageType = JoinRoomMessageType::EnterCode;
@@ -60,7 +59,13 @@ public:
     void OnClickHowToPlay();
     void OnClickShowServer();
     void OnClickMenu();
-    bool OnUiCall(std::string_view method, std::string_view argument) override;
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickJoinRoom", &JoinRoomScreen::OnClickJoinRoom);
+        m("OnClickHowToPlay", &JoinRoomScreen::OnClickHowToPlay);
+        m("OnClickShowServer", &JoinRoomScreen::OnClickShowServer);
+        m("OnClickMenu", &JoinRoomScreen::OnClickMenu);
+    }
 
 private:
     std::function<void(const std::string&)> mOnJoin;

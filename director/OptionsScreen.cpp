@@ -50,12 +50,3 @@ platform::Routine OptionsScreen::ScrollToTopNextFrame() {
 void OptionsScreen::OnClickBack() {
     if (auto* holder = ViewAs<DirectorScreenHolder>()) holder->ShowScreen(DirectorViewScreens::JoinRoom);
 }
-
-bool OptionsScreen::OnUiCall(std::string_view method, std::string_view) {
-    if (method == "OnClickTnC") OnClickTnC();
-    else if (method == "OnClickCredits") OnClickCredits();
-    else if (method == "OnClickPrivacy") OnClickPrivacy();
-    else if (method == "OnClickBack") OnClickBack();
-    else return false;
-    return true;
-}

@@ -14,9 +14,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiEvent.h"
 
-class OptionsScreen : public DirectorScreenBase, public IOptionsScreen, public platform::IUiHandler {
+class OptionsScreen : public DirectorScreenBase, public IOptionsScreen {
 public:
     enum class DirectorScreenType { None = 0, TnCs = 1, Credits = 2, PrivacyPolicy = 3 };
 
@@ -57,7 +56,13 @@ public:
     void OnClickCredits() { OpenPage(DirectorScreenType::Credits); }
     void OnClickPrivacy() { OpenPage(DirectorScreenType::PrivacyPolicy); }
     void OnClickBack();
-    bool OnUiCall(std::string_view method, std::string_view argument) override;
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickTnC", &OptionsScreen::OnClickTnC);
+        m("OnClickCredits", &OptionsScreen::OnClickCredits);
+        m("OnClickPrivacy", &OptionsScreen::OnClickPrivacy);
+        m("OnClickBack", &OptionsScreen::OnClickBack);
+    }
 
 private:
     void ClosePage(DirectorScreenType type);

@@ -22,9 +22,3 @@ void TelvoButtonAudio::OnClickButton() {
     controller->PlayAudioModule(_AudioModuleId);
     if (_CancelPlayAfterPress) controller->StopAudioModule(_AudioModuleId);
 }
-
-bool TelvoButtonAudio::OnUiCall(std::string_view method, std::string_view argument) {
-    if (method != "OnClickButton") return false;
-    OnClickButton();
-    return true;
-}

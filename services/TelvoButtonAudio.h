@@ -4,13 +4,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-#include "platform/ui/UiEvent.h"
 
-class TelvoButtonAudio : public platform::Behaviour, public platform::IUiHandler {
+class TelvoButtonAudio : public platform::Behaviour {
 public:
     std::string _AudioModuleId;
     bool _CancelPlayAfterPress = false;
@@ -20,9 +18,12 @@ public:
         v("_AudioModuleId", _AudioModuleId);
         v("_CancelPlayAfterPress", _CancelPlayAfterPress);
     }
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickButton", &TelvoButtonAudio::OnClickButton);
+    }
 
     void OnClickButton();
-    bool OnUiCall(std::string_view method, std::string_view argument) override;
 
     void Start() override;
 

@@ -4,12 +4,16 @@
 #pragma once
 
 #include <functional>
-#include <string_view>
 
-#include "platform/ui/UiEvent.h"
-
-class ContinueButtonHandler : public platform::IUiHandler {
+class ContinueButtonHandler {
 public:
+    // Inherited by the screen; a screen with handlers of its own lists these with
+    // ContinueButtonHandler::UiMethods(m).
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickContinue", &ContinueButtonHandler::OnClickContinue);
+    }
+
     void SetContinue(std::function<void()> callback, bool oncePerSetup = false) {
         mOnContinue = std::move(callback);
         mOncePerSetup = oncePerSetup;
@@ -19,11 +23,6 @@ public:
         if (mOncePerSetup && mClicked) return;
         mClicked = true;
         if (auto cb = mOnContinue) cb();  // a copy: the callback may set up a new one
-    }
-    bool OnUiCall(std::string_view method, std::string_view) override {
-        if (method != "OnClickContinue") return false;
-        OnClickContinue();
-        return true;
     }
 
 private:

@@ -74,13 +74,3 @@ platform::Routine ActorMenu::ScrollToTopNextFrame() {
     co_await platform::NextFrame();
     if (_scroll) _scroll->SetVerticalNormalizedPosition(1);
 }
-
-bool ActorMenu::OnUiCall(std::string_view method, std::string_view) {
-    if (method == "OnClickWhatYouNeed") OnClickWhatYouNeed();
-    else if (method == "OnClickTnC") OnClickTnC();
-    else if (method == "OnClickControls") OnClickControls();
-    else if (method == "OnClickCredits") OnClickCredits();
-    else if (method == "OnClickPrivacy") OnClickPrivacy();
-    else return false;
-    return true;
-}

@@ -18,7 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
 
-class ActorMenu : public platform::Behaviour, public platform::IUiHandler {
+class ActorMenu : public platform::Behaviour {
 public:
     enum class ScreenType { None = 0, HowToPlay = 1, TnCs = 2, Controls = 3, Credits = 4, PrivacyPolicy = 5 };
 
@@ -48,6 +48,14 @@ public:
         v("_TitleText", _TitleText);
         v("_scroll", _scroll);
     }
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickWhatYouNeed", &ActorMenu::OnClickWhatYouNeed);
+        m("OnClickTnC", &ActorMenu::OnClickTnC);
+        m("OnClickControls", &ActorMenu::OnClickControls);
+        m("OnClickCredits", &ActorMenu::OnClickCredits);
+        m("OnClickPrivacy", &ActorMenu::OnClickPrivacy);
+    }
 
     platform::Event<bool> OnMenuStateChanged;
 
@@ -63,7 +71,6 @@ public:
     void OnClickControls() { ShowScreen(ScreenType::Controls); }
     void OnClickCredits() { ShowScreen(ScreenType::Credits); }
     void OnClickPrivacy() { ShowScreen(ScreenType::PrivacyPolicy); }
-    bool OnUiCall(std::string_view method, std::string_view argument) override;
 
 private:
     void SetUsable(bool usable);

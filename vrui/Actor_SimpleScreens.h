@@ -70,7 +70,7 @@ private:
     }
 };
 
-class Actor_SkipTutorialScreen : public ActorScreenBase, public IActor_SkipTutorialScreen, public platform::IUiHandler {
+class Actor_SkipTutorialScreen : public ActorScreenBase, public IActor_SkipTutorialScreen {
 public:
     platform::Ref<platform::Text> _TitleText;
     platform::Ref<platform::Text> _BodyText;
@@ -96,11 +96,10 @@ public:
         platform::Log::Info("Actor_SkipTutorialScreen: Got Decline");
         if (auto cb = mOnDecline) cb();
     }
-    bool OnUiCall(std::string_view method, std::string_view) override {
-        if (method == "OnClickAccept") OnClickAccept();
-        else if (method == "OnClickDecline") OnClickDecline();
-        else return false;
-        return true;
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickAccept", &Actor_SkipTutorialScreen::OnClickAccept);
+        m("OnClickDecline", &Actor_SkipTutorialScreen::OnClickDecline);
     }
 
 private:

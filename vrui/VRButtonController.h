@@ -2,18 +2,15 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
-#include "platform/ui/UiEvent.h"
 
-class VRButtonController : public platform::Behaviour, public platform::IUiHandler {
+class VRButtonController : public platform::Behaviour {
 public:
     void OnClickButton(const std::string& id) { platform::Log::Info("Pressed button: " + id); }
-    bool OnUiCall(std::string_view method, std::string_view argument) override {
-        if (method != "OnClickButton") return false;
-        OnClickButton(std::string(argument));
-        return true;
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClickButton", &VRButtonController::OnClickButton);
     }
 };

@@ -185,6 +185,19 @@ public:
 
     LoadContext& context() { return mContext; }
 
+    // A check on the object that this object's reference field names, run once every object of
+    // the file exists; false fails the load with "'<target>' has no <wanted>".
+    void RequireOfTarget(const char* refField, std::string wanted, std::function<bool(GameObject&)> check) {
+        auto it = mObject.find(refField);
+        if (it == mObject.end() || !it->is_object() || !it->contains("ref") || !(*it)["ref"].is_string()) return;
+        LoadContext::Fixup fix;
+        fix.jsonPath = mPath;
+        fix.target = (*it)["ref"].get<std::string>();
+        fix.wanted = std::move(wanted);
+        fix.apply = [check = std::move(check)](GameObject* go) { return check(*go); };
+        mContext.AddFixup(std::move(fix));
+    }
+
 private:
     [[noreturn]] static void Fail(const std::string& path, const std::string& what, const nlohmann::json& j) {
         throw ContentError(path, what + ", found " + j.dump());

@@ -10,6 +10,7 @@ struct Tables {
     std::map<std::string, ComponentType, std::less<>> components;
     std::map<std::string, AssetType, std::less<>> assets;
     std::map<std::type_index, std::string> names;
+    std::map<std::type_index, std::string> componentNames;
 };
 Tables& TheTables() {
     static Tables tables;
@@ -20,6 +21,7 @@ Tables& TheTables() {
 void TypeRegistry::Add(ComponentType type) {
     auto& t = TheTables();
     t.names.emplace(type.type, type.name);
+    t.componentNames.emplace(type.type, type.name);
     t.components.emplace(type.name, std::move(type));
 }
 
@@ -33,6 +35,12 @@ const ComponentType* TypeRegistry::FindComponent(std::string_view name) {
     auto& c = TheTables().components;
     auto it = c.find(name);
     return it == c.end() ? nullptr : &it->second;
+}
+
+const ComponentType* TypeRegistry::FindComponent(const std::type_info& type) {
+    auto& t = TheTables();
+    auto it = t.componentNames.find(std::type_index(type));
+    return it == t.componentNames.end() ? nullptr : FindComponent(it->second);
 }
 
 const AssetType* TypeRegistry::FindAsset(std::string_view name) {

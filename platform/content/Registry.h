@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Resources.h"
+#include "platform/ui/UiMethods.h"
 
 namespace platform {
 
@@ -26,6 +27,7 @@ struct ComponentType {
     std::unique_ptr<Component> (*make)();
     uint8_t callbacks;
     void (*read)(Component&, FieldReader&);
+    std::vector<UiMethod> uiMethods;  // what content may bind a button to
 };
 
 struct AssetType {
@@ -41,7 +43,8 @@ public:
     static bool RegisterComponent(const char* name) {
         Add(ComponentType{name, typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
                           ComponentCallbacksOf<T>(),
-                          [](Component& c, FieldReader& r) { static_cast<T&>(c).Fields(r); }});
+                          [](Component& c, FieldReader& r) { static_cast<T&>(c).Fields(r); },
+                          UiMethodsOf<T>()});
         return true;
     }
     template <class T>
@@ -53,6 +56,8 @@ public:
 
     static const ComponentType* FindComponent(std::string_view name);
     static const AssetType* FindAsset(std::string_view name);
+    // The registration of exactly this class; nullptr when unregistered.
+    static const ComponentType* FindComponent(const std::type_info& type);
     // Registered name of a component or asset class; nullptr when unregistered.
     static const char* NameOf(const std::type_info& type);
     static std::vector<std::string> ComponentNames();

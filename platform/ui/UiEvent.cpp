@@ -2,8 +2,23 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Log.h"
+#include "platform/content/Registry.h"
 
 namespace platform {
+
+const UiMethod* FindUiMethod(const Component& component, std::string_view name) {
+    const ComponentType* type = TypeRegistry::FindComponent(typeid(component));
+    if (!type) return nullptr;
+    for (const UiMethod& m : type->uiMethods)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+bool HasUiMethod(const GameObject& object, std::string_view name) {
+    for (auto& c : object.components())
+        if (FindUiMethod(*c, name)) return true;
+    return false;
+}
 
 void UiEvent::Invoke() {
     // Copy: a handler may replace this event's owner's calls (a screen rebinding its buttons).
@@ -16,12 +31,12 @@ void UiEvent::Invoke() {
         }
         bool handled = false;
         for (auto& c : target->components()) {
-            auto* handler = dynamic_cast<IUiHandler*>(c.get());
-            if (handler && !c->IsPendingDestroy() && handler->OnUiCall(call.method, call.argument)) {
+            if (c->IsPendingDestroy()) continue;
+            if (const UiMethod* method = FindUiMethod(*c, call.method)) {
+                method->call(*c, call.argument);
                 handled = true;
                 break;
             }
-            if (!call.target) break;  // the handler destroyed its own object
         }
         if (!handled) Log::Error("UI: no handler '" + call.method + "' on " + (call.target ? call.target->Path() : "a destroyed object"));
     }

@@ -1,7 +1,8 @@
 // UiEvent: what a button click (or another widget event) calls. Two kinds of listener:
 //  - calls bound in content: a target object and a handler name, e.g.
 //      "_OnClick": [{"target": {"ref": "JoinRoom"}, "method": "OnClickJoinRoom"}]
-//    delivered to the first component of the target that implements IUiHandler and knows it;
+//    delivered to the first component of the target that declares that UI method (UiMethods.h);
+//    content naming a method no component of the target declares fails its load;
 //  - listeners added by code (Add), raised after the bound calls.
 #pragma once
 
@@ -13,16 +14,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/ui/UiMethods.h"
 
 namespace platform {
-
-// Implemented by components whose handlers content may bind by name.
-class IUiHandler {
-public:
-    virtual ~IUiHandler() = default;
-    // True when the method name is one of this component's handlers (and it ran).
-    virtual bool OnUiCall(std::string_view method, std::string_view argument) = 0;
-};
 
 struct UiCall {
     Ref<GameObject> target;
@@ -34,6 +28,9 @@ struct UiCall {
         v("target", target);
         v("method", method);
         v("argument", argument);
+        if constexpr (requires { v.RequireOfTarget("target", std::string(), [](GameObject&) { return true; }); })
+            v.RequireOfTarget("target", "UI method '" + method + "'",
+                              [m = method](GameObject& go) { return HasUiMethod(go, m); });
     }
 };
 

@@ -161,7 +161,9 @@ TEST_F(Audio, AButtonPlaysItsModuleOnClickAndOnRelease) {
     audio->_AudioModuleId = "Click";
     rt.Step();
 
-    EXPECT_TRUE(audio->OnUiCall("OnClickButton", ""));
+    UiEvent onClick;
+    onClick.calls = {{go, "OnClickButton", ""}};
+    onClick.Invoke();
     EXPECT_TRUE(click->Source()->isPlaying());
     EXPECT_EQ(click->Source()->playCount(), 1);
     button->Press();
@@ -172,5 +174,4 @@ TEST_F(Audio, AButtonPlaysItsModuleOnClickAndOnRelease) {
     audio->OnClickButton();
     EXPECT_EQ(click->Source()->playCount(), 3);
     EXPECT_TRUE(click->IsFadingOut());  // stopped at once, which for this module is a fade
-    EXPECT_FALSE(audio->OnUiCall("OnSomethingElse", ""));
 }
