@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -69,6 +70,14 @@ public:
         }
         found->second->Release();
         mLookup.erase(found);
+    }
+
+    // Drops every container whose item is gone (destroyed from outside), used or not.
+    template <class Gone>
+    void RemoveItems(Gone gone) {
+        for (auto it = mLookup.begin(); it != mLookup.end();) it = gone(it->first) ? mLookup.erase(it) : std::next(it);
+        std::erase_if(mList, [&](const std::unique_ptr<Container>& c) { return gone(c->Item); });
+        if (mLastIndex >= Count()) mLastIndex = 0;
     }
 
     // Number of containers, used or not.

@@ -24,8 +24,24 @@ void TelvoPoolManager::Update() {
 
 platform::GameObject* TelvoPoolManager::MakeCopy(const std::shared_ptr<platform::Prefab>& prefab) {
     platform::GameObject* copy = runtime().GetResources().Instantiate(*prefab, root.get());
-    if (copy) copy->SetActive(false);  // waits in the pool until spawned
+    if (!copy) return nullptr;
+    copy->SetActive(false);  // waits in the pool until spawned
+    mCopies[copy] = copy;
     return copy;
+}
+
+void TelvoPoolManager::DropDestroyed() {
+    auto gone = [this](platform::GameObject* copy) {
+        auto it = mCopies.find(copy);
+        return it == mCopies.end() || !it->second || it->second->IsPendingDestroy();
+    };
+    bool any = false;
+    for (auto it = mCopies.begin(); it != mCopies.end(); ++it) any = any || !it->second || it->second->IsPendingDestroy();
+    if (!any) return;
+    for (auto& [prefab, pool] : mPrefabLookup) pool->RemoveItems(gone);
+    std::erase_if(mInstanceLookup, [&](const auto& entry) { return gone(entry.first); });
+    std::erase_if(mCopies, [&](const auto& entry) { return gone(entry.first); });
+    mDirty = true;
 }
 
 void TelvoPoolManager::WarmPool(const std::shared_ptr<platform::Prefab>& prefab, int size) {
@@ -47,6 +63,7 @@ platform::GameObject* TelvoPoolManager::SpawnObject(const std::shared_ptr<platfo
 platform::GameObject* TelvoPoolManager::SpawnObject(const std::shared_ptr<platform::Prefab>& prefab,
                                                     const platform::Vec3& position, const platform::Quat& rotation) {
     if (!prefab) return nullptr;
+    DropDestroyed();
     if (!mPrefabLookup.count(prefab)) WarmPool(prefab, 1);
     Pool* pool = mPrefabLookup[prefab].get();
     platform::GameObject* clone = pool->GetItem();
@@ -60,6 +77,7 @@ platform::GameObject* TelvoPoolManager::SpawnObject(const std::shared_ptr<platfo
 
 void TelvoPoolManager::ReleaseObject(platform::GameObject* clone) {
     if (!clone) return;
+    DropDestroyed();
     clone->SetActive(false);
     auto it = mInstanceLookup.find(clone);
     if (it == mInstanceLookup.end()) {
@@ -71,7 +89,8 @@ void TelvoPoolManager::ReleaseObject(platform::GameObject* clone) {
     mDirty = true;
 }
 
-void TelvoPoolManager::PrintStatus() const {
+void TelvoPoolManager::PrintStatus() {
+    DropDestroyed();
     for (const auto& [prefab, pool] : mPrefabLookup)
         Log::Info("Object Pool for Prefab: " + TemplateName(*prefab) + " In Use: " + std::to_string(pool->CountUsedItems()) +
                   " Total " + std::to_string(pool->Count()));

@@ -1,5 +1,6 @@
 // TelvoPoolManager: pools of copies of prefab templates. Spawning takes a free copy (making one
-// when all are out), places and activates it; releasing deactivates it and gives it back.
+// when all are out), places and activates it; releasing deactivates it and gives it back. A copy
+// destroyed from outside (its scene unloaded) drops out of its pool.
 #pragma once
 
 #include <map>
@@ -31,14 +32,19 @@ public:
     platform::GameObject* SpawnObject(const std::shared_ptr<platform::Prefab>& prefab, const platform::Vec3& position,
                                       const platform::Quat& rotation);
     void ReleaseObject(platform::GameObject* clone);
-    void PrintStatus() const;
+    void PrintStatus();
 
 private:
     using Pool = ObjectPool<platform::GameObject*>;
     static std::string TemplateName(const platform::Prefab& prefab);
     platform::GameObject* MakeCopy(const std::shared_ptr<platform::Prefab>& prefab);
+    // Forgets copies destroyed from outside (a scene change), before any pointer is compared.
+    void DropDestroyed();
 
     std::map<std::shared_ptr<platform::Prefab>, std::unique_ptr<Pool>> mPrefabLookup;
     std::map<platform::GameObject*, Pool*> mInstanceLookup;
+    // Every copy made, keyed by its address while it lives: the pools' pointers are only
+    // trusted after DropDestroyed has swept the dead ones out.
+    std::map<platform::GameObject*, platform::Ref<platform::GameObject>> mCopies;
     bool mDirty = false;
 };

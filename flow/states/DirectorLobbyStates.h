@@ -59,5 +59,5 @@ private:
     void OnUnableToConnect(NetworkController::DisconnectReason reason);
     void ResetOnDisconnect(NetworkController::DisconnectReason reason);
 
-    IJoinRoomScreen* mScreen = nullptr;
+    platform::Ref<IJoinRoomScreen> mScreen;  // the view may be rebuilt while the state waits
 };

@@ -40,3 +40,28 @@ TEST(TelvoPoolManagerTest, SpawnsReusesAndReportsItsPools) {
     manager->ReleaseObject(b);
     EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Warning, "No pool contains the object: Bat"));
 }
+
+TEST(TelvoPoolManagerTest, CopiesDestroyedFromOutsideLeaveTheirPool) {
+    testing_support::TempContent content;
+    content.Write("Prefabs/Bat.json", R"({"name": "Bat"})");
+    Runtime rt({.name = "t", .contentRoot = content.root(), .echoLog = false});
+    Runtime::Scope scope(rt);
+    auto* manager = GameObject::Create("Pools")->AddComponent<TelvoPoolManager>();
+    GameObject* poolRoot = GameObject::Create("PoolRoot");
+    manager->root = &poolRoot->transform();
+    auto bat = rt.GetResources().Load<Prefab>("Prefabs/Bat");
+
+    // One copy back in the pool, one in use: both go with their parent, as a scene change does.
+    manager->ReleaseObject(manager->SpawnObject(bat));
+    manager->SpawnObject(bat);
+    Object::Destroy(poolRoot);
+    rt.Step();
+
+    manager->root = &GameObject::Create("PoolRoot2")->transform();
+    GameObject* fresh = manager->SpawnObject(bat);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->activeSelf());
+    EXPECT_EQ(fresh->transform().parent(), manager->root.get());
+    manager->PrintStatus();
+    EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Info, "Object Pool for Prefab: Bat In Use: 1 Total 1"));
+}
