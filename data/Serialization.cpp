@@ -5,6 +5,7 @@
 #include <set>
 
 #include "data/CryptographyUtils.h"
+#include "data/DataFolder.h"
 #include "data/FilePaths.h"
 #include "data/PersistentDataPath.h"
 
@@ -18,7 +19,7 @@ std::mutex sCleanMutex;
 std::set<fs::path> sCleanedFolders;
 
 [[noreturn]] void FileSystemFailure(const fs::path& path, std::string_view what, const std::error_code& ec) {
-    throw SerializationError(path.string() + ": " + std::string(what) + ": " + ec.message());
+    DataFolder::Fail(path, what, ec);
 }
 
 }  // namespace
@@ -49,17 +50,15 @@ void Serialization::CleanUpOldVersions(const fs::path& persistent) {
     }
 }
 
-fs::path Serialization::GetFullPath(std::string_view relative) {
+DataFolder Serialization::Folder() {
     const fs::path persistent = PersistentDataPath();
     CleanUpOldVersions(persistent);
     const fs::path folder = persistent / FilePaths::GetVersionFolder();
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (ec) FileSystemFailure(folder, "cannot create the user-data folder", ec);
-    }
-    return relative.empty() ? folder : folder / fs::path(relative);
+    DataFolder::Ensure(folder);
+    return DataFolder(folder);
 }
+
+fs::path Serialization::GetFullPath(std::string_view relative) { return Folder().GetFullPath(relative); }
 
 void Serialization::WriteAllBytes(std::string_view relative, const std::vector<uint8_t>& bytes) {
     WriteBytesAtomically(GetFullPath(relative), bytes);
@@ -89,15 +88,7 @@ bool Serialization::MatchesPattern(std::string_view name, std::string_view patte
 }
 
 std::vector<fs::path> Serialization::GetDirectories(std::string_view relative, std::string_view searchPattern) {
-    const fs::path folder = GetFullPath(relative);
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_directory(ec) && MatchesPattern(entry.path().filename().string(), searchPattern))
-            found.push_back(entry.path());
-    if (ec) FileSystemFailure(folder, "cannot list the folder", ec);
-    std::sort(found.begin(), found.end());
-    return found;
+    return Folder().GetDirectories(relative, [&](const std::string& name) { return MatchesPattern(name, searchPattern); });
 }
 
 void Serialization::DeleteDirectories(std::string_view relative) {
@@ -109,57 +100,13 @@ void Serialization::DeleteDirectories(std::string_view relative) {
     }
 }
 
-void Serialization::DeleteDirectory(std::string_view relative) {
-    const fs::path folder = GetFullPath(relative);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    if (ec) FileSystemFailure(folder, "cannot delete the folder", ec);
-}
-
-void Serialization::DeleteContentsOfDirectory(std::string_view relative) {
-    for (const fs::path& file : GetFilesInDirectory(relative, "")) {
-        std::error_code ec;
-        fs::remove(file, ec);
-        if (ec) FileSystemFailure(file, "cannot delete the file", ec);
-    }
-}
-
-void Serialization::DeleteFile(std::string_view relative) {
-    const fs::path file = GetFullPath(relative);
-    std::error_code ec;
-    fs::remove(file, ec);
-    if (ec) FileSystemFailure(file, "cannot delete the file", ec);
-}
-
-bool Serialization::FileExists(std::string_view relative) {
-    std::error_code ec;
-    return fs::is_regular_file(GetFullPath(relative), ec);
-}
-
-bool Serialization::DirectoryExists(std::string_view relative) {
-    std::error_code ec;
-    return fs::is_directory(GetFullPath(relative), ec);
-}
-
-std::optional<fs::path> Serialization::CreateDirectory(std::string_view relative) {
-    const fs::path folder = GetFullPath(relative);
-    std::error_code ec;
-    if (fs::exists(folder, ec)) return std::nullopt;
-    fs::create_directories(folder, ec);
-    if (ec) FileSystemFailure(folder, "cannot create the folder", ec);
-    return folder;
-}
+void Serialization::DeleteDirectory(std::string_view relative) { Folder().DeleteDirectory(relative); }
+void Serialization::DeleteContentsOfDirectory(std::string_view relative) { Folder().DeleteContentsOfDirectory(relative); }
+void Serialization::DeleteFile(std::string_view relative) { Folder().DeleteFile(relative); }
+bool Serialization::FileExists(std::string_view relative) { return Folder().FileExists(relative); }
+bool Serialization::DirectoryExists(std::string_view relative) { return Folder().DirectoryExists(relative); }
+std::optional<fs::path> Serialization::CreateDirectory(std::string_view relative) { return Folder().CreateDirectory(relative); }
 
 std::vector<fs::path> Serialization::GetFilesInDirectory(std::string_view relative, std::string_view fileExtention) {
-    const fs::path folder = GetFullPath(relative);
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const std::string name = entry.path().filename().string();
-        if (fileExtention.empty() || name.ends_with(fileExtention)) found.push_back(entry.path());
-    }
-    if (ec) FileSystemFailure(folder, "cannot list the folder", ec);
-    std::sort(found.begin(), found.end());
-    return found;
+    return Folder().GetFilesInDirectory(relative, fileExtention);
 }

@@ -4,7 +4,8 @@
 // there are deleted (raising NON_PERSISTANT_VERSION_NUMBER discards earlier user data); the
 // current version folder is created when missing.
 //
-// Failures throw SerializationError (see SerializationBase); callers test FileExists first.
+// Failures throw SerializationError (see SerializationBase); callers test FileExists first. A
+// relative path that is absolute or climbs out with ".." is refused the same way (DataFolder).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "data/SerializationBase.h"
+
+class DataFolder;
 
 class Serialization : public SerializationBase {
 public:
@@ -81,5 +84,6 @@ public:
     static bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 private:
+    static DataFolder Folder();
     static void CleanUpOldVersions(const std::filesystem::path& persistent);
 };

@@ -1,6 +1,7 @@
 // SerializationPersistent: records in the persistent folder,
 //   <persistent data folder>/<FilePaths::PERSISTENT()>/<relative path>,
-// which no version change ever discards. The folder is created when missing.
+// which no version change ever discards. The folder is created when missing; paths must stay
+// inside it (DataFolder).
 #pragma once
 
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <string_view>
 
 #include "data/SerializationBase.h"
+
+class DataFolder;
 
 class SerializationPersistent : public SerializationBase {
 public:
@@ -24,4 +27,7 @@ public:
     static bool DirectoryExists(std::string_view relative);
     static std::optional<std::filesystem::path> CreateDirectory(std::string_view relative);
     static std::filesystem::path GetFullPath(std::string_view relative);
+
+private:
+    static DataFolder Folder();
 };

@@ -22,8 +22,7 @@ public:
     template <class T>
     static void WriteFileToXML(const T& record, std::string_view relativePathAndFileName,
                                std::string_view creatorType = {}, std::string_view comment = {}) {
-        WriteModulesFileToXML(record, ResourcesFolder() / std::filesystem::path(relativePathAndFileName), creatorType,
-                              comment);
+        WriteModulesFileToXML(record, GetFullPath(relativePathAndFileName), creatorType, comment);
     }
     // As WriteFileToXML, with a full path.
     template <class T>
@@ -47,6 +46,8 @@ public:
     static void DeleteContentsOfDirectory(std::string_view relative);
     static void DeleteFile(std::string_view relative);
     static bool FileExists(std::string_view relative);
+    // The store's folder joined with a path that must stay inside it (DataFolder).
+    static std::filesystem::path GetFullPath(std::string_view relative);
 
     // The store's text asset at a path given with or without its extension; nullptr when missing.
     static std::shared_ptr<platform::TextAsset> FindTextAsset(std::string_view path);

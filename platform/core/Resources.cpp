@@ -10,6 +10,7 @@
 #include "platform/content/FieldReader.h"
 #include "platform/content/ObjectBuilder.h"
 #include "platform/content/Registry.h"
+#include "platform/core/ConfinedPath.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -28,12 +29,7 @@ Prefab::~Prefab() = default;
 Resources::Resources(Runtime& runtime, fs::path root) : mRuntime(runtime), mRoot(std::move(root)) {}
 Resources::~Resources() = default;
 
-static bool SafeRelative(const std::string& path) {
-    if (path.empty() || path.front() == '/') return false;
-    for (const auto& part : fs::path(path))
-        if (part == "..") return false;
-    return true;
-}
+static bool SafeRelative(const std::string& path) { return !path.empty() && IsConfinedRelative(path); }
 
 fs::path Resources::FileFor(const std::string& path) const {
     if (mRoot.empty() || !SafeRelative(path)) return {};

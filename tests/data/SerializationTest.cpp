@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/CryptographyUtils.h"
 #include "data/FilePaths.h"
 #include "data/Serialization.h"
@@ -253,6 +255,41 @@ TEST_F(SerializationTest, FolderHelpers) {
     EXPECT_FALSE(Serialization::DirectoryExists("Saves"));
     Serialization::DeleteFile("a.xml");
     EXPECT_FALSE(Serialization::FileExists("a.xml"));
+}
+
+TEST_F(SerializationTest, PathsThatLeaveTheirFolderAreRefusedAndTouchNothing) {
+    WriteWhole(mRoot / "outside.xml", "keep");
+    WriteWhole(mRoot / "UserDataVersion0091" / "Sub" / "inside.xml", "x");
+    const TestSaveData record = FullTestRecord();
+    using Call = std::function<void(std::string_view)>;
+    const std::pair<const char*, Call> calls[] = {
+        {"write", [&](std::string_view p) { Serialization::WriteFileToXML(record, p); }},
+        {"read", [](std::string_view p) { Serialization::ReadFileFromXML<TestSaveData>(p); }},
+        {"exists", [](std::string_view p) { Serialization::FileExists(p); }},
+        {"folder exists", [](std::string_view p) { Serialization::DirectoryExists(p); }},
+        {"delete folder", [](std::string_view p) { Serialization::DeleteDirectory(p); }},
+        {"delete file", [](std::string_view p) { Serialization::DeleteFile(p); }},
+        {"create folder", [](std::string_view p) { Serialization::CreateDirectory(p); }},
+        {"bytes", [](std::string_view p) { Serialization::WriteAllBytes(p, {1}); }},
+        {"persistent write", [&](std::string_view p) { SerializationPersistent::WriteFileToXML(record, p); }},
+        {"persistent exists", [](std::string_view p) { SerializationPersistent::FileExists(p); }},
+    };
+    const std::string paths[] = {"../outside.xml", "Sub/../../outside.xml", "/etc/passwd", "..", (mRoot / "outside.xml").string()};
+    for (const auto& [what, call] : calls) {
+        for (const std::string& path : paths) {
+            try {
+                call(path);
+                ADD_FAILURE() << what << " " << path << ": not refused";
+            } catch (const SerializationError& e) {
+                EXPECT_NE(std::string(e.what()).find("refused"), std::string::npos) << what << " " << path << ": " << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(ReadWhole(mRoot / "outside.xml"), "keep");
+    EXPECT_TRUE(fs::exists(mRoot / "UserDataVersion0091"));
+    // A ".." inside a name is not a step up.
+    Serialization::WriteAllBytes("Sub/a..b.xml", {1});
+    EXPECT_TRUE(Serialization::FileExists("Sub/a..b.xml"));
 }
 
 TEST_F(SerializationTest, TextHelpersAndCloudOverwrite) {
