@@ -18,6 +18,9 @@ FormatArg::FormatArg(double d) : kind(Kind::Floating), f(d) {
 
 namespace {
 
+// Wider padding is a broken format, not a reason to build a huge text.
+constexpr int kMaxAlignment = 1000;
+
 bool ParseInt(std::string_view s, int& out) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -95,7 +98,8 @@ std::optional<std::string> FormatText(std::string_view format, const std::vector
         }
         int alignment = 0;
         if (size_t comma = item.find(','); comma != std::string_view::npos) {
-            if (!ParseInt(item.substr(comma + 1), alignment)) return std::nullopt;
+            if (!ParseInt(item.substr(comma + 1), alignment) || alignment < -kMaxAlignment || alignment > kMaxAlignment)
+                return std::nullopt;
             item = item.substr(0, comma);
         }
         int index = -1;

@@ -1,6 +1,6 @@
 // Composite formatting for log and file texts: "{0}", "{1}" ... are replaced by the text of
 // the matching argument. A placeholder may carry an alignment and a format, "{0,-8:D4}":
-// alignment pads to that width (negative: on the right), format "D<n>" zero-pads integers to
+// alignment pads to that width (negative: on the right; at most 1000 either way), format "D<n>" zero-pads integers to
 // n digits, "X"/"x" writes them in hexadecimal, "F<n>" fixes a float's decimals. "{{" and "}}"
 // stand for the braces themselves.
 #pragma once

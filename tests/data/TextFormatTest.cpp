@@ -16,7 +16,9 @@ TEST(TextFormat, PlaceholdersAndFormats) {
 }
 
 TEST(TextFormat, BrokenFormatsGiveTheParseErrorText) {
-    for (const char* broken : {"{1}", "{0", "x}", "{a}", "{0:Q}", "{}", "{-1}"})
+    for (const char* broken : {"{1}", "{0", "x}", "{a}", "{0:Q}", "{}", "{-1}", "{0,-2147483648}", "{0,2147483647}",
+                               "{0,99999999999}", "{0,1001}", "{0,-1001}", "{0:D100}", "{0:F-1}"})
         EXPECT_EQ(FormatMessage(broken, "only"), std::string("[Parse Error]: ") + broken) << broken;
     EXPECT_EQ(FormatMessage("{0:D3}", "text"), "[Parse Error]: {0:D3}");
+    EXPECT_EQ(FormatMessage("{0,-1000}", "a").size(), 1000u);  // the widest allowed
 }
