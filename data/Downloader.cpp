@@ -8,6 +8,7 @@ CABIN_REGISTER_COMPONENT(Downloader);
 void Downloader::Start() {
     mFrequency = std::make_unique<DownloadFrequency>(*this, InitialRequestInterval, SubsequentRequestInterval);
     mWebClient = std::make_unique<HttpDownload>();
+    if (MaxResponseBytes > 0) mWebClient->maxResponseBytes = static_cast<size_t>(MaxResponseBytes);
     InternetMonitor* monitor = InternetMonitor::Get();
     if (!monitor) {
         platform::Log::Warning("Downloader: no InternetMonitor on this device; nothing will be downloaded");

@@ -22,6 +22,8 @@ class Downloader : public platform::Behaviour, public iDownloaderInterface {
 public:
     float InitialRequestInterval = 60;
     float SubsequentRequestInterval = 3600;
+    // A larger response fails the download rather than filling memory.
+    int MaxResponseBytes = static_cast<int>(HttpDownload::kDefaultMaxResponseBytes);
 
     platform::Event<> DataRequested;
     platform::Event<> DataDownloaded;
@@ -31,6 +33,7 @@ public:
     void Fields(V& v) {
         v("InitialRequestInterval", InitialRequestInterval);
         v("SubsequentRequestInterval", SubsequentRequestInterval);
+        v("MaxResponseBytes", MaxResponseBytes);
         v("mURL", mURL);
     }
 

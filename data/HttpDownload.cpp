@@ -1,5 +1,7 @@
 #include "data/HttpDownload.h"
 
+#include <cctype>
+
 #include <curl/curl.h>
 
 namespace {
@@ -17,13 +19,30 @@ struct CurlGlobal {
     }
 };
 
+template <class Sink>
 size_t Collect(char* data, size_t size, size_t count, void* user) {
-    auto* buffer = static_cast<std::vector<uint8_t>*>(user);
-    buffer->insert(buffer->end(), data, data + size * count);
-    return size * count;
+    auto* sink = static_cast<Sink*>(user);
+    const size_t n = size * count;
+    if (sink->bytes.size() + n > sink->limit) {
+        sink->overflowed = true;
+        return 0;  // ends the transfer with a write error
+    }
+    sink->bytes.insert(sink->bytes.end(), data, data + n);
+    return n;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
 }
 
 }  // namespace
+
+const char* HttpDownload::RedirectProtocols(std::string_view url) {
+    return StartsWithNoCase(url, "https:") ? "https" : "http,https";
+}
 
 HttpDownload::HttpDownload() {
     if (CurlGlobal::Ready()) mMulti = curl_multi_init();
@@ -59,19 +78,21 @@ bool HttpDownload::Start(const std::string& url, std::string& error) {
         error = "cannot create an HTTP transfer";
         return false;
     }
-    mBuffer.clear();
+    mBuffer = {};
+    mBuffer.limit = maxResponseBytes;
     mErrorBuffer[0] = 0;
     mResult = {};
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, RedirectProtocols(url));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxResponseBytes));
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT, timeoutSeconds);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, connectTimeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Collect<Sink>);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &mBuffer);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, mErrorBuffer);
     if (curl_multi_add_handle(static_cast<CURLM*>(mMulti), easy) != CURLM_OK) {
@@ -95,12 +116,14 @@ void HttpDownload::Finish(bool cancelled, int code) {
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &mResult.status);
     if (!cancelled) {
         mResult.succeeded = code == CURLE_OK;
-        if (!mResult.succeeded)
+        if (mBuffer.overflowed || code == CURLE_FILESIZE_EXCEEDED)
+            mResult.error = "the response is larger than " + std::to_string(maxResponseBytes) + " bytes";
+        else if (!mResult.succeeded)
             mResult.error = mErrorBuffer[0] ? mErrorBuffer : curl_easy_strerror(static_cast<CURLcode>(code));
         else
-            mResult.content = std::move(mBuffer);
+            mResult.content = std::move(mBuffer.bytes);
     }
-    mBuffer.clear();
+    mBuffer = {};
     curl_multi_remove_handle(static_cast<CURLM*>(mMulti), easy);
     curl_easy_cleanup(easy);
     mEasy = nullptr;

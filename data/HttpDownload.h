@@ -1,11 +1,13 @@
 // HttpDownload: one HTTP(S) transfer at a time into memory, advanced without blocking by
 // Poll() once per frame (libcurl's multi interface; name resolution runs on curl's own
-// resolver thread). Only http and https are spoken, redirects included; an HTTP error status
-// counts as a failed transfer.
+// resolver thread). Only http and https are spoken, redirects included, and a transfer that
+// began on https never follows a redirect to plain http. An HTTP error status, or a response
+// larger than maxResponseBytes, counts as a failed transfer.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class HttpDownload {
@@ -35,6 +37,11 @@ public:
 
     long timeoutSeconds = 100;
     long connectTimeoutSeconds = 30;
+    static constexpr size_t kDefaultMaxResponseBytes = 8 * 1024 * 1024;
+    size_t maxResponseBytes = kDefaultMaxResponseBytes;
+
+    // The schemes a redirect from this address may lead to.
+    static const char* RedirectProtocols(std::string_view url);
 
 private:
     void Finish(bool cancelled, int code);
@@ -43,7 +50,11 @@ private:
     void* mEasy = nullptr;
     bool mBusy = false;
     bool mCancelPending = false;
-    std::vector<uint8_t> mBuffer;
+    struct Sink {
+        std::vector<uint8_t> bytes;
+        size_t limit = 0;
+        bool overflowed = false;
+    } mBuffer;
     char mErrorBuffer[256] = {};
     Result mResult;
 };

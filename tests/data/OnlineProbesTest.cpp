@@ -110,6 +110,29 @@ TEST(HttpDownload, FetchesFollowsAndFails) {
     }
 }
 
+TEST(HttpDownload, AResponseOverTheCapFails) {
+    LoopbackHttpServer server(std::string(64, 'x'));
+    HttpDownload download;
+    for (const char* path : {"/record.xml", "/moved"}) {
+        for (size_t cap : {size_t{63}, size_t{64}}) {
+            download.maxResponseBytes = cap;
+            std::string error;
+            ASSERT_TRUE(download.Start(server.Url(path), error)) << error;
+            ASSERT_TRUE(PollUntil([&] { return download.Poll(); }));
+            const HttpDownload::Result result = download.TakeResult();
+            EXPECT_EQ(result.succeeded, cap == 64) << path << " " << cap;
+            EXPECT_EQ(result.content.size(), cap == 64 ? 64u : 0u) << path << " " << cap;
+            if (cap == 63) EXPECT_EQ(result.error, "the response is larger than 63 bytes") << path;
+        }
+    }
+}
+
+TEST(HttpDownload, AnHttpsTransferNeverRedirectsToPlainHttp) {
+    EXPECT_STREQ(HttpDownload::RedirectProtocols("https://example.org/a.xml"), "https");
+    EXPECT_STREQ(HttpDownload::RedirectProtocols("HTTPS://example.org/a.xml"), "https");
+    EXPECT_STREQ(HttpDownload::RedirectProtocols("http://example.org/a.xml"), "http,https");
+}
+
 TEST(HttpDownload, RefusesOtherSchemesAndReportsCancel) {
     LoopbackHttpServer server("body");
     HttpDownload download;
