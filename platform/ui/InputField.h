@@ -1,5 +1,6 @@
-// InputField: a one-line text entry. Typing replaces the text (clipped to characterLimit when
-// it is above 0), raises onValueChanged when the text changed, then onEndEdit.
+// InputField: a one-line text entry. Typing replaces the text (clipped to characterLimit letters,
+// UTF-8 code points, when it is above 0), raises onValueChanged when the text changed, then
+// onEndEdit.
 #pragma once
 
 #include <string>

@@ -112,6 +112,25 @@ TEST_F(UiKit, TypingReplacesTheTextOfAnInteractableField) {
     EXPECT_EQ(UiInput::Type("Root/Go", "X"), UiInputResult::NoWidget);
 }
 
+TEST_F(UiKit, AFieldClipsByLettersNeverInsideOne) {
+    auto* field = GameObject::Create("Field", &root->transform())->AddComponent<InputField>();
+    field->characterLimit = 3;
+    struct Case {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"ab\xC3\xA9z", "ab\xC3\xA9"},                 // a two-byte letter at the limit stays whole
+        {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
+        {"\xF0\x9F\x91\xBBab", "\xF0\x9F\x91\xBBab"},  // four bytes, one letter
+        {"abc", "abc"},
+        {"ab", "ab"},
+    };
+    for (const auto& c : cases) {
+        field->SetText(c.typed);
+        EXPECT_EQ(field->text(), c.kept) << c.typed;
+    }
+}
+
 TEST(RectTransformLayout, OffsetsKeepTheOtherCornerAndRectFollowsTheParent) {
     Runtime rt({.name = "ui", .echoLog = false});
     Runtime::Scope scope(rt);
