@@ -83,13 +83,18 @@ void NetworkController::ConnectToServer(std::function<void()> onConnected, const
         Log::Error("NETWORK: this device has no room service client");
         return;
     }
+    // A disconnect this device asked for on the way to this connection is no failure of it.
+    mReconnecting = mOwnDisconnectPending;
     // Right after a Disconnect() the client is still closing: connect once it has closed.
     mConnectAfterDisconnect = !client->Connect(mFixedRegion) && client->State() == platform::net::ClientState::Disconnecting;
 }
 
 void NetworkController::Disconnect() {
     mCurrentState = StartState::Disconnected;
-    if (platform::net::IRoomClient* client = Client()) client->Disconnect();
+    if (platform::net::IRoomClient* client = Client()) {
+        mOwnDisconnectPending = client->State() != platform::net::ClientState::Disconnected;
+        client->Disconnect();
+    }
 }
 
 std::string NetworkController::GenerateRoomName() {
@@ -182,7 +187,10 @@ void NetworkController::HandleDisconnected(DisconnectCause cause) {
     Log::Info(std::string("NETWORK -- Disconnected: ") + platform::net::DisconnectCauseName(cause));
     DropNetworkedObjects();
     const bool timeout = cause == DisconnectCause::ServerTimeout || cause == DisconnectCause::ClientTimeout;
-    ReportDisconnect(timeout ? DisconnectReason::PlayerDisconnected : DisconnectReason::PlayerCouldNotConnect);
+    const bool ownOnTheWay = cause == DisconnectCause::ClientDisconnect && mOwnDisconnectPending && mReconnecting;
+    if (cause == DisconnectCause::ClientDisconnect) mOwnDisconnectPending = mReconnecting = false;
+    if (!ownOnTheWay)
+        ReportDisconnect(timeout ? DisconnectReason::PlayerDisconnected : DisconnectReason::PlayerCouldNotConnect);
     if (mConnectAfterDisconnect) {
         mConnectAfterDisconnect = false;
         if (platform::net::IRoomClient* client = Client()) client->Connect(mFixedRegion);

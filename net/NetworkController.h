@@ -97,6 +97,8 @@ private:
     std::string mFixedRegion;
     int mCreateAttempts = 0;
     bool mConnectAfterDisconnect = false;
+    bool mOwnDisconnectPending = false;  // Disconnect() was called and its callback has not come
+    bool mReconnecting = false;          // ConnectToServer() followed it: that callback is not reported
 };
 
 CABIN_ENUM_NAMES(NetworkController::DisconnectReason, {NetworkController::DisconnectReason::None, "None"},

@@ -156,8 +156,8 @@ TEST_F(Lobby, AnActorThatCannotConnectSaysSoAndTriesAgainUntilItDoes) {
 }
 
 // Connected to another region after a failed try, the Director types the Actor's name: the
-// device disconnects first, and that disconnect reaches the new connection's handler.
-TEST_F(Lobby, ARoomOfAnotherRegionDisconnectsFirstShowsCouldNotConnectAndStillJoins) {
+// device disconnects first, and that disconnect, its own, is no failure to show.
+TEST_F(Lobby, ARoomOfAnotherRegionDisconnectsFirstQuietlyAndJoins) {
     d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
     std::string room;
     ASSERT_TRUE(ActorToPaper(room));
@@ -179,8 +179,8 @@ TEST_F(Lobby, ARoomOfAnotherRegionDisconnectsFirstShowsCouldNotConnectAndStillJo
         },
         300))
         << ::testing::PrintToString(TwoDevices::Lines(d.director(), before));
-    EXPECT_EQ(shown, (std::vector<std::string>{JoinRoomMessages().at("TryingToConnect"),
-                                               JoinRoomMessages().at("DirectorCouldNotConnect")}));
+    EXPECT_EQ(shown, (std::vector<std::string>{JoinRoomMessages().at("TryingToConnect")}));
+    EXPECT_FALSE(TwoDevices::Logged(d.director(), LogLevel::Error, "Reached UnableToConnect with unexpected reason"));
     const auto lines = TwoDevices::Lines(d.director(), before);
     auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
     EXPECT_LT(at("[warning] currently connected to jp"), at("[info] NETWORK -- Disconnected: ClientDisconnect"));
