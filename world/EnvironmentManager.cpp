@@ -39,7 +39,27 @@ void EnvironmentManager::ChangeEnvironment(const std::string& id) {
     StartRoutine(WaitForFadeThenSwitch(id));
 }
 
-void EnvironmentManager::StartSwitch(const std::string& id) { StartRoutine(SwitchEnvironment(id, true)); }
+void EnvironmentManager::StartSwitch(const std::string& id) {
+    // One switch at a time: a second asked for meanwhile runs after the first has finished.
+    mQueuedSwitches.push_back(id);
+    if (!mSwitching) StartRoutine(RunQueuedSwitches());
+}
+
+platform::Routine EnvironmentManager::RunQueuedSwitches() {
+    mSwitching = true;
+    while (!mQueuedSwitches.empty()) {
+        const std::string id = mQueuedSwitches.front();
+        mQueuedSwitches.pop_front();
+        co_await SwitchEnvironment(id, true);
+    }
+    mSwitching = false;
+}
+
+void EnvironmentManager::OnDisable() {
+    // Deactivation stops the routine; later switches start afresh.
+    mSwitching = false;
+    mQueuedSwitches.clear();
+}
 
 platform::Routine EnvironmentManager::WaitForFadeThenSwitch(std::string id) {
     while (!VRTransition::Get()) co_await platform::NextFrame();
@@ -58,13 +78,14 @@ platform::Routine EnvironmentManager::SwitchEnvironment(std::string id, bool loa
     platform::SceneManager& scenes = runtime().GetSceneManager();
     if (mActiveEnvironmentData) {
         const std::string oldScene = mActiveEnvironmentData->SceneName();
-        platform::AsyncOp unload = scenes.UnloadSceneAsync(oldScene);
+        // Every copy of the companion goes: ask for all of them before the list changes.
+        std::vector<platform::AsyncOp> unloads{scenes.UnloadSceneAsync(oldScene)};
         const std::string companion = oldScene + cTriggerSceneSuffix;
         for (int i = 0; i < scenes.sceneCount(); ++i) {
             platform::Scene* scene = scenes.GetSceneAt(i);
-            if (scene && scene->name() == companion) co_await scenes.UnloadSceneAsync(companion);
+            if (scene && scene->name() == companion) unloads.push_back(scenes.UnloadSceneAsync(companion));
         }
-        co_await unload;
+        for (platform::AsyncOp& unload : unloads) co_await unload;
     }
     if (auto record = TelvoDataHandler::GetDataById<EnvironmentData>(TelvoDataHandler::DataType::Environment, id))
         mActiveEnvironmentData = record;

@@ -1,9 +1,11 @@
 // EnvironmentManager: keeps the active environment record and switches environments: unloads
-// the previous environment's scene with its "_Triggers" companion, loads the new one, makes it
-// the active scene and announces the switch. On the VR device the switch happens behind a fade
+// the previous environment's scene with every copy of its "_Triggers" companion, loads the new
+// one, makes it the active scene and announces the switch. Switches run one at a time, in the
+// order asked. On the VR device the switch happens behind a fade
 // to black and its start and end are reported to the Director.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,7 @@ public:
     }
 
     void Awake() override;
+    void OnDisable() override;
 
     const std::shared_ptr<EnvironmentData>& GetActiveEnvironmentData() const { return mActiveEnvironmentData; }
     std::string GetActiveEnvironmentSceneName() const;
@@ -37,6 +40,9 @@ private:
     platform::Routine WaitForFadeThenSwitch(std::string id);
     platform::Routine SwitchEnvironment(std::string id, bool loadTriggerScenes);
     void StartSwitch(const std::string& id);
+    platform::Routine RunQueuedSwitches();
 
     std::shared_ptr<EnvironmentData> mActiveEnvironmentData;
+    std::deque<std::string> mQueuedSwitches;
+    bool mSwitching = false;
 };

@@ -99,3 +99,29 @@ TEST_F(Environments, TheVrDeviceWaitsForItsFadeAndReportsItsLoadState) {
     EXPECT_TRUE(rt->GetLog().Contains(LogLevel::Info, "Sending Actor Loaded:True"));
     EXPECT_EQ(fade->CurrentState(), VRTransition::FadeState::In);  // stays dark for the caller to lift
 }
+
+TEST_F(Environments, SwitchesAskedTogetherRunInTurnAndLeaveNoCompanionBehind) {
+    content.Write("Scenes/Lake_Triggers.json", R"({"objects": [{"name": "LakeTriggers"}]})");
+    Boot(VRPlayerType::Director);
+    auto companions = [&] {
+        int n = 0;
+        for (int i = 0; i < rt->GetSceneManager().sceneCount(); ++i)
+            if (rt->GetSceneManager().GetSceneAt(i)->name().ends_with("_Triggers")) ++n;
+        return n;
+    };
+    manager->ChangeEnvironment("Woods");
+    manager->ChangeEnvironment("Woods");  // the same frame: once loaded, once switched again
+    rt->Run(12);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Woods in Woods", "Woods in Woods"}));
+    EXPECT_EQ(companions(), 1);
+
+    // Two copies left by older content: both go with the next switch.
+    ASSERT_NE(rt->GetSceneManager().LoadScene("Woods_Triggers"), nullptr);
+    ASSERT_EQ(companions(), 2);
+    manager->ChangeEnvironment("Lake");
+    rt->Run(6);
+    EXPECT_EQ(heard.back(), "Lake in Lake");
+    EXPECT_FALSE(Loaded("Woods_Triggers"));
+    EXPECT_TRUE(Loaded("Lake_Triggers"));
+    EXPECT_EQ(companions(), 1);
+}
