@@ -116,6 +116,11 @@ void NetworkController::CreateRoom() {
     std::string name = GenerateRoomName();
     Log::Info("Room id: " + name);
     if (_UseDefaultRoomId) name = _RoomID;
+    if (name.empty()) {
+        // No word for this region (logged above): a room without a name nobody could type.
+        ReportDisconnect(DisconnectReason::PlayerCouldNotConnect);
+        return;
+    }
     RequestCreate(name);
 }
 

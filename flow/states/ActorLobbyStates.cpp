@@ -9,6 +9,8 @@
 #include "net/Actor_RoomNamePaper.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
+#include "platform/net/NetService.h"
+#include "platform/net/RoomClient.h"
 #include "tutorial/TutorialController.h"
 #include "ui/TelvoUIManagerVR.h"
 #include "vrui/ActorScreenContracts.h"
@@ -133,6 +135,7 @@ void Actor_JoinRoom::OnEnter() {
         return;
     }
     platform::Ref<Actor_JoinRoom> self(this);
+    mCreateFailures = 0;
     _NetworkController->SetOnDisconnectEvent([self](Reason r) { if (self) self->ResetOnDisconnect(r); });
     mCreateRoom = NetworkController::OnCreateRoom().Add([this](const std::string& id) { OnReadyForDirector(id); });
     _NetworkController->CreateRoom();
@@ -168,7 +171,35 @@ void Actor_JoinRoom::OnExit(GameState nextState) {
     if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->BurnPaper();
 }
 
+void Actor_JoinRoom::CreateFailed() {
+    if (auto* screen = ShowActorScreen<IActor_GameLoopScreen>(ActorViewScreenIds::VR_GameLoop)) {
+        screen->SetMessageText(ActorMessage::ActorCouldNotConnect);
+        screen->ShowMessage(false, false);
+    }
+    float delay = cFirstCreateRetry;
+    for (int i = 0; i < mCreateFailures && delay < cLongestCreateRetry; ++i) delay *= 2;
+    ++mCreateFailures;
+    if (delay > cLongestCreateRetry) delay = cLongestCreateRetry;
+    Log::Warning("Could not create the room; trying again in " + Seconds(delay) + " s");
+    if (mCreateRetry != 0) StopRoutine(mCreateRetry);
+    mCreateRetry = StartRoutine(CreateAgainAfter(delay));
+}
+
+platform::Routine Actor_JoinRoom::CreateAgainAfter(float seconds) {
+    co_await platform::Seconds(seconds);
+    mCreateRetry = 0;
+    if (ActorView* view = ActorViewOpened()) view->HideActiveScreen(false);
+    _NetworkController->CreateRoom();
+}
+
 void Actor_JoinRoom::ResetOnDisconnect(Reason reason) {
+    platform::net::IRoomClient* client = platform::net::NetService::Current();
+    if (reason == Reason::PlayerCouldNotConnect && client && client->IsConnected() && !client->InRoom()) {
+        CreateFailed();
+        return;
+    }
+    if (mCreateRetry != 0) StopRoutine(mCreateRetry);
+    mCreateRetry = 0;
     _NetworkController->SetOnDisconnectEvent(nullptr);
     Log::Warning("Disconnecting");
     _NetworkController->Disconnect();

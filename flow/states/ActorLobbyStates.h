@@ -54,6 +54,8 @@ private:
 class Actor_JoinRoom : public platform::Behaviour, public IGameState {
 public:
     static constexpr float cPaperWaitLimit = 30.0f;
+    static constexpr float cFirstCreateRetry = 2.0f;
+    static constexpr float cLongestCreateRetry = 30.0f;
     platform::Ref<NetworkController> _NetworkController;
 
     template <class V>
@@ -71,5 +73,10 @@ public:
 private:
     platform::Routine WriteNameOnPaper(std::string roomId);
     void ResetOnDisconnect(NetworkController::DisconnectReason reason);
+    // Connected but the room could not be made: say so and try again later, waiting longer each time.
+    void CreateFailed();
+    platform::Routine CreateAgainAfter(float seconds);
     platform::Subscription mCreateRoom;
+    int mCreateFailures = 0;
+    platform::RoutineId mCreateRetry = 0;
 };

@@ -155,6 +155,36 @@ TEST_F(Lobby, AnActorThatCannotConnectSaysSoAndTriesAgainUntilItDoes) {
     EXPECT_EQ(TwoDevices::StateOf(actor), GameState::PreScenario);
 }
 
+namespace {
+// The service puts the VR device in a region the game has no room word for.
+class UnnamedRegion : public Lobby {
+protected:
+    static platform::net::LocalHubSettings Hub() {
+        platform::net::LocalHubSettings hub;
+        hub.regions.push_back("xx");
+        hub.bestRegion = "xx";
+        return hub;
+    }
+    UnnamedRegion() : Lobby(Hub()) {}
+};
+}  // namespace
+
+TEST_F(UnnamedRegion, TheActorCreatesNoRoomSaysSoAndTriesLessAndLessOften) {
+    d.Start({{"PR_HasGameStarted", 1}});
+    Device& actor = d.actor();
+    ASSERT_TRUE(TapWhenShown(actor, kWarningContinue));
+    ASSERT_TRUE(TapWhenShown(actor, kSkipTutorial));
+    ASSERT_TRUE(d.StepUntil([&] { return !TwoDevices::TextOf(actor, kVrMessage).empty(); }, 300));
+    EXPECT_EQ(TwoDevices::TextOf(actor, kVrMessage), ActorMessages().at("_OnCouldNotConnectMessage"));
+    d.Step(90 * 20);
+    EXPECT_EQ(d.hub.RoomCount(), 0u);
+    EXPECT_EQ(TwoDevices::TextOf(actor, kPaperName), "");
+    EXPECT_EQ(TwoDevices::StateOf(actor), GameState::JoinRoom);
+    // Tries after 2, 4 and 8 seconds, then waits 16: four tries in twenty seconds, not one a frame.
+    EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Error, "NETWORK: no room word for region 'xx'"), 4u);
+    EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Info, "Connected to xx server!"), 1u);
+}
+
 // Connected to another region after a failed try, the Director types the Actor's name: the
 // device disconnects first, and that disconnect, its own, is no failure to show.
 TEST_F(Lobby, ARoomOfAnotherRegionDisconnectsFirstQuietlyAndJoins) {

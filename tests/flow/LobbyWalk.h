@@ -32,6 +32,7 @@ const std::map<std::string, std::string>& ActorMessages();
 
 class Lobby : public ::testing::Test {
 protected:
+    explicit Lobby(platform::net::LocalHubSettings hub = {}) : d(std::move(hub)) {}
     // Steps until the widget shows on the device, then taps it.
     ::testing::AssertionResult TapWhenShown(Device& device, const std::string& suffix, int maxFrames = 900);
     // Warning → replay question skipped → the room name on the paper, which is returned.

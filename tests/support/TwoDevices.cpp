@@ -13,7 +13,7 @@
 
 namespace testing_support {
 
-TwoDevices::TwoDevices() = default;
+TwoDevices::TwoDevices(platform::net::LocalHubSettings hubSettings) : hub(std::move(hubSettings)) {}
 
 TwoDevices::~TwoDevices() {
     // Last made first, so no device outlives what the others expect of the hub.

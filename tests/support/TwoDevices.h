@@ -42,7 +42,7 @@ public:
         int value = 0;
     };
 
-    TwoDevices();
+    explicit TwoDevices(platform::net::LocalHubSettings hubSettings = {});
     ~TwoDevices();
     TwoDevices(const TwoDevices&) = delete;
     TwoDevices& operator=(const TwoDevices&) = delete;
