@@ -80,7 +80,15 @@ void NetworkedObject::SyncAnimState(const std::string& groupId, const std::strin
 
 void NetworkedObject::SendSyncGameState(GameState s) {
     Log::Info("NETWORK: Receiving Game State " + platform::EnumName(s));
-    if (StateMachine* machine = StateMachine::Get()) machine->ChangeState(s);
+    StateMachine* machine = StateMachine::Get();
+    if (!machine) return;
+    // None, the reserved numbers and the other role's states would leave this device in a state
+    // with no state object and no screen.
+    if (!machine->GetStateObject(s)) {
+        Log::Error("NETWORK: received game state " + platform::EnumName(s) + ", which this device does not have; ignored");
+        return;
+    }
+    machine->ChangeState(s);
 }
 
 void NetworkedObject::SendSyncTriggerId(const std::string& id) {

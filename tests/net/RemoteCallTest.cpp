@@ -11,8 +11,25 @@ using Part = ActorNetworkedData::BodyPart;
 using KeyState = ActorNetworkedData::KeyState;
 
 namespace {
+class StubState : public platform::Behaviour, public IGameState {
+public:
+    GameState state = GameState::None;
+    void OnUpdate() override {}
+    void OnEnter() override {}
+    void OnExit(GameState) override {}
+    GameState GetGameState() const override { return state; }
+};
+
 struct Met : ::testing::Test {
     Met() : actor(net.Add("actor")), director(net.Add("director", 2)) { net.Meet(actor, director); }
+    // The device's state machine gets state objects for these states.
+    void GiveStates(Device& d, std::initializer_list<GameState> states) {
+        auto s = d.Enter();
+        platform::GameObject* parent = d.machine->_ActorStatesParent.get();
+        for (GameState state : states)
+            platform::GameObject::Create(platform::EnumName(state), &parent->transform())->AddComponent<StubState>()->state = state;
+        d.machine->InitialiseGameStates(VRPlayerType::Actor);
+    }
     NetworkedObject* Local(Device& d) {
         auto s = d.Enter();
         return d.net->NetworkedObject();
@@ -25,6 +42,7 @@ struct Met : ::testing::Test {
 
 TEST_F(Met, CallsToOthersSkipTheSenderAndCallsToAllRunItAtOnce) {
     ASSERT_TRUE(director.joined);
+    GiveStates(actor, {GameState::PreScenario});
     {
         auto s = director.Enter();
         Local(director)->SyncGameState(GameState::PreScenario);
@@ -115,6 +133,23 @@ TEST_F(Met, AMalformedCallIsDroppedWithOneWarningPerSender) {
     for (auto& e : director.rt->GetLog().Entries())
         warnings += e.level == LogLevel::Warning && e.text.rfind("NETWORK: dropped a malformed", 0) == 0;
     EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(Met, AReceivedStateTheDeviceDoesNotHaveIsRefused) {
+    GiveStates(director, {GameState::Warning, GameState::GameLoop});
+    const int view = Local(actor)->ViewId();
+    auto s = actor.Enter();
+    for (int32_t state : {0, 5, 7, 14, 19, 20, static_cast<int32_t>(GameState::PreScenario)})
+        actor.client->Rpc(view, "SendSyncGameState", platform::net::RpcTarget::Others, {state});
+    net.Step(2);
+    EXPECT_EQ(director.machine->CurrentState(), GameState::None);
+    int refused = 0;
+    for (auto& e : director.rt->GetLog().Entries())
+        refused += e.level == LogLevel::Error && e.text.ends_with("which this device does not have; ignored");
+    EXPECT_EQ(refused, 7);
+    actor.client->Rpc(view, "SendSyncGameState", platform::net::RpcTarget::Others, {static_cast<int32_t>(GameState::GameLoop)});
+    net.Step(2);
+    EXPECT_EQ(director.machine->CurrentState(), GameState::GameLoop);
 }
 
 TEST(ActorNetworkedDataTest, EachFoundKeyCountIsAnnouncedOncePerScenario) {
