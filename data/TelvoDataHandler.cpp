@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
@@ -55,6 +56,18 @@ std::string AssetPathOf(const ITelvoData& record) {
 }  // namespace
 
 std::string TelvoDataHandler::Folder(DataType dataType) { return FILE_PATH + platform::EnumName(dataType); }
+
+platform::Resources* TelvoDataHandler::CurrentResources() {
+    platform::Runtime* rt = platform::Runtime::Current();
+    if (!rt) platform::Log::Error("TelvoDataHandler.LoadData: no current device; nothing loaded.");
+    return rt ? &rt->GetResources() : nullptr;
+}
+
+void TelvoDataHandler::NotOfTheType(DataType dataType, const platform::Asset& asset, const std::type_info& wanted) {
+    const char* name = platform::TypeRegistry::NameOf(wanted);
+    platform::Log::Error("TelvoDataHandler.LoadData: " + asset.assetPath() + " in " + Folder(dataType) + " is not of the record type " +
+                         (name ? name : "wanted") + "; skipped.");
+}
 
 void TelvoDataHandler::Fill(DataType dataType, const std::vector<std::shared_ptr<ITelvoData>>& records) {
     DataTables* tables = Tables(true);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "data/ITelvoData.h"
@@ -24,13 +25,19 @@ public:
     static constexpr const char* FILE_PATH = "Data/";
 
     // (Re)loads the table of the type with every record of class T in its folder, in the
-    // store's order. Records of other classes in the folder are not this type's.
+    // store's order. A record of another class in the folder is not this type's: logged and
+    // skipped. With no current device there is nothing to load from: logged.
     template <class T>
     static void LoadData(DataType dataType) {
         static_assert(std::is_base_of_v<platform::Asset, T> && std::is_base_of_v<ITelvoData, T>,
                       "records are assets with an id");
+        platform::Resources* resources = CurrentResources();
+        if (!resources) return;
         std::vector<std::shared_ptr<ITelvoData>> records;
-        for (auto& record : platform::Resources::Current().LoadAll<T>(Folder(dataType))) records.push_back(record);
+        for (auto& asset : resources->LoadFolder(Folder(dataType))) {
+            if (auto record = std::dynamic_pointer_cast<T>(asset)) records.push_back(std::move(record));
+            else if (asset) NotOfTheType(dataType, *asset, typeid(T));
+        }
         Fill(dataType, records);
     }
 
@@ -50,6 +57,8 @@ public:
     static std::string Folder(DataType dataType);
 
 private:
+    static platform::Resources* CurrentResources();
+    static void NotOfTheType(DataType dataType, const platform::Asset& asset, const std::type_info& wanted);
     static void Fill(DataType dataType, const std::vector<std::shared_ptr<ITelvoData>>& records);
 };
 

@@ -101,6 +101,8 @@ TEST_F(DataHandler, EnvironmentsReferToTheirTriggerMapRecord) {
     ASSERT_NE(cabin, nullptr);
     EXPECT_EQ(cabin->SceneName(), "Cabin");
     EXPECT_EQ(cabin->Triggers, (std::vector<std::string>{"Flicker", "Fog"}));
+    EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Error, "TelvoDataHandler.LoadData: Data/Environment/Stray in Data/Environment "
+                                                      "is not of the record type EnvironmentData; skipped."));
     ASSERT_NE(cabin->TriggerMap(), nullptr);
     EXPECT_EQ(cabin->TriggerMap().get(), rt.GetResources().Load<TriggerMapData>("Data/TriggerMap/CabinMap").get());
     EXPECT_EQ(cabin->TriggerMap()->Name, "Cabin");
@@ -113,6 +115,15 @@ TEST_F(DataHandler, ASecondRecordWithAnIdStopsTheLoadThere) {
     EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Error,
                                      "TelvoDataHandler.LoadData: a second Trigger record has the id 'Flicker' "
                                      "(Data/Trigger/Flicker2); loading of Data/Trigger stopped there."));
+}
+
+TEST(DataHandlerNoDevice, EveryCallToleratesNoCurrentDevice) {
+    ASSERT_EQ(Runtime::Current(), nullptr);
+    TelvoDataHandler::LoadData<TriggerData>(DataType::Trigger);
+    EXPECT_TRUE(TelvoDataHandler::GetData(DataType::Trigger).empty());
+    EXPECT_FALSE(TelvoDataHandler::DataExists(DataType::Trigger, "Fog"));
+    EXPECT_EQ(TelvoDataHandler::GetDataById(DataType::Trigger, "Fog"), nullptr);
+    EXPECT_TRUE(TelvoDataHandler::GetDataIds(DataType::Trigger).empty());
 }
 
 TEST_F(DataHandler, EachDeviceHasItsOwnTables) {
