@@ -52,6 +52,20 @@ TEST(XmlMapping, MissingAndUnknownElementsAreTolerated) {
     EXPECT_EQ(read.Title, " spaced ");
 }
 
+TEST(XmlMapping, AnyTextRoundTripsAsValidXml) {
+    const std::string texts[] = {"   ", " ", "\t", "bell\x07 and nul", std::string("a\0b", 3), "esc\x1b[0m", "cr\r\nlf",
+                                 "del\x7f", "_x0041_ literal", "_x00_ short", "caf\xC3\xA9", "<&>\"'"};
+    for (const std::string& text : texts) {
+        TestSaveData d;
+        d.Title = text;
+        const std::string xml = XmlSerializeToString(d);
+        for (char c : xml)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n') << "raw control byte in " << xml;
+        EXPECT_EQ(xml.find("&#"), std::string::npos) << xml;  // references most readers refuse
+        EXPECT_EQ(XmlDeserializeFromString<TestSaveData>(xml).Title, text) << xml;
+    }
+}
+
 TEST(Vector2Serializable, ArithmeticAndText) {
     const Vector2Serializable a(3, 5), b(1, 2);
     EXPECT_EQ(a - b, Vector2Serializable(2, 3));
