@@ -12,6 +12,11 @@ TelvoAudioModule* TelvoAudioController::Find(const std::string& id) const {
     return it == mAudioModules.end() ? nullptr : it->second.get();
 }
 
+void TelvoAudioController::Awake() {
+    TelvoSingleton::Awake();
+    if (Get() == this) TelvoAudioModule::RegisterWaitingModules(*this);
+}
+
 bool TelvoAudioController::RegisterAudioModule(TelvoAudioModule& module) {
     const std::string id = module.GetInstanceId();
     if (TelvoAudioModule* registered = Find(id)) {

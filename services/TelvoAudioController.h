@@ -13,6 +13,8 @@ class TelvoAudioModule;
 
 class TelvoAudioController : public TelvoSingleton<TelvoAudioController> {
 public:
+    // Also takes in the modules made before it.
+    void Awake() override;
     // False (after logging both modules) when another module already has the id.
     bool RegisterAudioModule(TelvoAudioModule& module);
     void DeregisterAudioModule(const std::string& id);

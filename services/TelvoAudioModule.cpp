@@ -14,17 +14,38 @@ std::string TelvoAudioModule::GetInstanceId() const {
     return AudioData ? AudioData->Id() : std::string();
 }
 
+namespace {
+// Modules made before the device's controller (a role scene loading in the same frame as the
+// audio scene): registered by the controller when it appears.
+class WaitingAudioModules : public platform::RuntimeService {
+public:
+    explicit WaitingAudioModules(platform::Runtime&) {}
+    std::vector<platform::Ref<TelvoAudioModule>> modules;
+};
+}  // namespace
+
 void TelvoAudioModule::Awake() {
     mAudioSource = GetComponent<platform::AudioSource>();
     TelvoAudioController* controller = TelvoAudioController::Get();
     if (!controller) {
-        // The controller's scene comes first at start-up; a module made before it is unreachable.
-        platform::Log::Warning("TelvoAudioModule: no TelvoAudioController to register [" + GetInstanceId() + "] (" +
-                               gameObject().Path() + ") with.");
+        runtime().Service<WaitingAudioModules>().modules.emplace_back(this);
         return;
     }
-    controller->RegisterAudioModule(*this);
-    if (PlayOnAwake) controller->PlayAudioModule(GetInstanceId());
+    Register(*controller);
+}
+
+void TelvoAudioModule::Register(TelvoAudioController& controller) {
+    controller.RegisterAudioModule(*this);
+    if (PlayOnAwake) controller.PlayAudioModule(GetInstanceId());
+}
+
+void TelvoAudioModule::RegisterWaitingModules(TelvoAudioController& controller) {
+    auto* waiting = controller.runtime().FindService<WaitingAudioModules>();
+    if (!waiting) return;
+    std::vector<platform::Ref<TelvoAudioModule>> modules;
+    modules.swap(waiting->modules);
+    for (auto& module : modules)
+        if (module && !module->IsPendingDestroy()) module->Register(controller);
 }
 
 void TelvoAudioModule::OnDestroy() {

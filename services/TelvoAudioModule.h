@@ -16,6 +16,8 @@ namespace platform {
 class AudioSource;
 }
 
+class TelvoAudioController;
+
 class TelvoAudioModule : public platform::Behaviour {
 public:
     std::string UniqueInstanceId;
@@ -45,10 +47,13 @@ public:
     platform::AudioSource* Source() const { return mAudioSource.get(); }
 
     void Awake() override;
+    // Registers the modules of the device that were made before its controller.
+    static void RegisterWaitingModules(TelvoAudioController& controller);
     void Update() override;
     void OnDestroy() override;
 
 private:
+    void Register(TelvoAudioController& controller);
     platform::Ref<platform::AudioSource> mAudioSource;
     bool mIsFadingOut = false;
 };

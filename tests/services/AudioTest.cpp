@@ -175,3 +175,32 @@ TEST_F(Audio, AButtonPlaysItsModuleOnClickAndOnRelease) {
     EXPECT_EQ(click->Source()->playCount(), 3);
     EXPECT_TRUE(click->IsFadingOut());  // stopped at once, which for this module is a fade
 }
+
+TEST(AudioLateController, ModulesMadeBeforeTheControllerRegisterWhenItAppears) {
+    Runtime rt{{.name = "t", .echoLog = false}};
+    Runtime::Scope scope{rt};
+    auto make = [](const std::string& id, bool playOnAwake) {
+        GameObject* go = GameObject::Create(id);
+        go->SetActive(false);
+        go->AddComponent<AudioSource>();
+        auto* m = go->AddComponent<TelvoAudioModule>();
+        m->AudioData = std::make_shared<AudioData>();
+        m->AudioData->_Id = id;
+        m->PlayOnAwake = playOnAwake;
+        go->SetActive(true);
+        return m;
+    };
+    TelvoAudioModule* ambience = make("Ambience", true);
+    TelvoAudioModule* knock = make("Knock", false);
+    Object::DestroyImmediate(&make("Gone", false)->gameObject());
+    ASSERT_EQ(TelvoAudioController::Get(), nullptr);
+
+    auto* controller = GameObject::Create("AudioController")->AddComponent<TelvoAudioController>();
+    EXPECT_TRUE(controller->HasAudioModule("Knock"));
+    EXPECT_FALSE(controller->HasAudioModule("Gone"));
+    EXPECT_TRUE(ambience->Source()->isPlaying());  // it asked to play on creation
+    EXPECT_FALSE(knock->Source()->isPlaying());
+    controller->PlayAudioModule("Knock");
+    EXPECT_TRUE(knock->Source()->isPlaying());
+    EXPECT_FALSE(rt.GetLog().Contains(LogLevel::Error, "No such audio module"));
+}
