@@ -2,13 +2,15 @@
 // the two latest current ids (newest first). Built once, when the view is constructed:
 // screen slots create their screens, every screen below the view is gathered (inactive ones
 // too), hidden and handed the view, then each slot applies its hide-at-construction flag.
-// Two screens with the same id leave the table empty: the view then has no screens.
+// Two screens with the same id leave the table empty, after one error naming both: the view
+// then has no screens.
 #pragma once
 
 #include <map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "ui/DuplicateIdError.h"
 #include "ui/IUIScreen.h"
 #include "ui/UIScreenSlot.h"
 #include "util/MaxStack.h"
@@ -24,6 +26,7 @@ public:
         bool duplicate = false;
         for (IUIScreen<T, V>* screen : viewObject.GetComponentsInChildren<IUIScreen<T, V>>(true)) {
             auto [it, added] = mScreens.emplace(screen->GetScreenId(), platform::Ref<IUIScreen<T, V>>(screen));
+            if (!added) LogDuplicateUiId("screens", it->first, it->second.get(), screen);
             duplicate = duplicate || !added;
         }
         if (duplicate) mScreens.clear();

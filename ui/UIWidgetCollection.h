@@ -8,6 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "ui/DuplicateIdError.h"
 #include "ui/IUIWidget.h"
 #include "ui/WidgetSlot.h"
 
@@ -21,6 +22,7 @@ public:
         bool duplicate = false;
         for (IUIWidget<W, V>* widget : root.GetComponentsInChildren<IUIWidget<W, V>>(true)) {
             auto [it, added] = mWidgets.emplace(widget->GetUIWidgetId(), platform::Ref<IUIWidget<W, V>>(widget));
+            if (!added) LogDuplicateUiId("widgets", it->first, it->second.get(), widget);
             duplicate = duplicate || !added;
         }
         if (duplicate) mWidgets.clear();

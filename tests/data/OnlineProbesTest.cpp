@@ -122,7 +122,7 @@ TEST(HttpDownload, AResponseOverTheCapFails) {
             const HttpDownload::Result result = download.TakeResult();
             EXPECT_EQ(result.succeeded, cap == 64) << path << " " << cap;
             EXPECT_EQ(result.content.size(), cap == 64 ? 64u : 0u) << path << " " << cap;
-            if (cap == 63) EXPECT_EQ(result.error, "the response is larger than 63 bytes") << path;
+            EXPECT_EQ(result.error, cap == 63 ? "the response is larger than 63 bytes" : "") << path;
         }
     }
 }

@@ -17,6 +17,9 @@
 #include "ui/UICustomButtonShape.h"
 #include "ui/UIPopupBase.h"
 #include "ui/UIPopupCollection.h"
+#include "ui/UIScreenCollection.h"
+#include "director/EndScreen.h"
+#include "director/WarningScreen.h"
 
 using namespace platform;
 
@@ -184,9 +187,27 @@ TEST(Popups, SharedListAndVolumeHooks) {
     b->Hide();
     EXPECT_EQ(louder, 1);
 
-    b->id = "A";  // a duplicate id: the collection is empty
+    b->id = "A";  // a duplicate id: the collection is empty, and says why
     UIPopupCollection broken(*holder);
     EXPECT_EQ(broken.Count(), 0u);
+    EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Error, "UI: two popups have the id 'A': Popups/A and Popups/B; "
+                                                      "the view uses none of its popups"));
+}
+
+TEST(Screens, TwoWithOneIdAreNamedInOneError) {
+    Runtime rt({.name = "s", .echoLog = false});
+    Runtime::Scope scope(rt);
+    auto* view = GameObject::Create("View");
+    GameObject::Create("Warning", &view->transform())->AddComponent<WarningScreen>();
+    GameObject::Create("Copy", &view->transform())->AddComponent<WarningScreen>();
+    GameObject::Create("End", &view->transform())->AddComponent<EndScreen>();
+    UIScreenCollection<DirectorViewScreens, ViewID> screens(*view, DirectorViewScreens::Warning);
+    EXPECT_EQ(screens.Count(), 0u);
+    size_t errors = 0;
+    for (auto& e : rt.GetLog().Entries()) errors += e.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1u);
+    EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Error, "UI: two screens have the id Warning: View/Warning and View/Copy; "
+                                                      "the view uses none of its screens"));
 }
 
 }  // namespace
