@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/core/Quality.h"
 #include "platform/core/Random.h"
@@ -52,9 +57,42 @@ TEST(RuntimeTest, StoredSettingsSurviveARestartOfTheDevice) {
     EXPECT_EQ(again.GetSettings().GetInt("PR_FirstPlay", 1), 0);
 
     content.Write("_user/settings.json", "{not json");
-    Runtime broken({.name = "a", .userDataDir = folder, .echoLog = false});
-    EXPECT_EQ(broken.GetSettings().GetInt("PR_FirstPlay", 1), 1);
-    EXPECT_EQ(broken.GetLog().Entries().size(), 1u);
+    content.Write("_user/settings.json.tmp", "{\"half\": ");
+    {
+        Runtime broken({.name = "a", .userDataDir = folder, .echoLog = false});
+        EXPECT_EQ(broken.GetSettings().GetInt("PR_FirstPlay", 1), 1);
+        EXPECT_EQ(broken.GetLog().Entries().size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(folder / "settings.json.tmp"));
+        std::ifstream backup(folder / "settings.json.bak");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(backup), {}), "{not json");
+    }
+}
+
+TEST(RuntimeTest, StoredEntriesThatAreNoIntAreRefusedButNotLost) {
+    TempContent content;
+    const auto folder = content.Folder("user");
+    content.Write("_user/settings.json",
+                  R"({"Big": 99999999999, "Small": -2147483649, "Half": 1.5, "Word": "x", "Max": 2147483647, "Ok": 3})");
+    Runtime rt({.name = "a", .userDataDir = folder, .echoLog = false});
+    Settings& s = rt.GetSettings();
+    EXPECT_EQ(s.GetInt("Max"), 2147483647);
+    for (const char* key : {"Big", "Small", "Half", "Word"}) {
+        EXPECT_FALSE(s.HasKey(key)) << key;
+        EXPECT_EQ(s.GetInt(key, 7), 7) << key;
+    }
+    size_t warnings = 0;
+    for (auto& e : rt.GetLog().Entries()) warnings += e.level == LogLevel::Warning;
+    EXPECT_EQ(warnings, 4u);
+    EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Warning, "Stored setting 'Big'"));
+
+    s.SetInt("Ok", 4);  // a save writes the refused entries back as they were
+    std::ifstream in(folder / "settings.json");
+    const auto saved = nlohmann::json::parse(in);
+    EXPECT_EQ(saved.at("Big"), 99999999999LL);
+    EXPECT_EQ(saved.at("Small"), -2147483649LL);
+    EXPECT_EQ(saved.at("Half"), 1.5);
+    EXPECT_EQ(saved.at("Word"), "x");
+    EXPECT_EQ(saved.at("Ok"), 4);
 }
 
 TEST(RuntimeTest, FixedStepsFollowTheAccumulatedTime) {
