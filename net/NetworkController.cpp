@@ -66,6 +66,22 @@ void NetworkController::OnDisable() {
     if (platform::net::IRoomClient* client = Client()) client->SetCallbacks({});
 }
 
+std::optional<std::string> NetworkController::CheckRoomNames(const std::vector<std::string>& words) {
+    if (words.size() < static_cast<size_t>(cRegionCount))
+        return "must hold at least " + std::to_string(cRegionCount) + " words, one per region code, found " +
+               std::to_string(words.size());
+    std::map<std::string, size_t> seen;
+    for (size_t i = 0; i < static_cast<size_t>(cRegionCount); ++i) {
+        const std::string word = Upper(words[i]);
+        if (word.empty()) return "word " + std::to_string(i) + " (" + mRegionCodes[i] + ") is empty";
+        if (std::isdigit(static_cast<unsigned char>(word.back())))
+            return "word " + std::to_string(i) + " '" + words[i] + "' ends in a digit";
+        if (auto [it, added] = seen.emplace(word, i); !added)
+            return "words " + std::to_string(it->second) + " and " + std::to_string(i) + " are both '" + word + "'";
+    }
+    return std::nullopt;
+}
+
 const std::map<std::string, std::string>& NetworkController::Regions() {
     if (!mRegions.empty()) return mRegions;
     for (int i = 0; i < cRegionCount; ++i) {

@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/EnumNames.h"
+#include "platform/core/FieldChecks.h"
 #include "platform/core/Event.h"
 #include "platform/core/Resources.h"
 
@@ -32,6 +34,12 @@ public:
     static constexpr int cRegionCount = 12;
     // After this many refused creates (the name was taken), the failure goes to the handler.
     static constexpr int cMaxCreateAttempts = 5;
+    // A room holds the Actor and the Director, and the service allows no more than 16.
+    static constexpr int cMinRoomSize = 2;
+    static constexpr int cMaxRoomSize = 16;
+    // What is wrong with a list of region words, or nothing: a word for each region code, distinct
+    // once upper-cased, none empty or ending in a digit (the Director strips trailing digits).
+    static std::optional<std::string> CheckRoomNames(const std::vector<std::string>& words);
 
     std::string _RoomID;
     int _RoomSize = 2;
@@ -43,11 +51,11 @@ public:
     template <class V>
     void Fields(V& v) {
         v("_RoomID", _RoomID);
-        v("_RoomSize", _RoomSize);
+        v("_RoomSize", _RoomSize, platform::InRange(cMinRoomSize, cMaxRoomSize));
         v("_UseDefaultRoomId", _UseDefaultRoomId);
         v("_LobbyController", _LobbyController);
         v("_NetworkedPlayerObj", _NetworkedPlayerObj);
-        v("_RoomNames", _RoomNames);
+        v("_RoomNames", _RoomNames, CheckRoomNames);
     }
 
     void ConnectToServer(std::function<void()> onConnected, const std::string& region);

@@ -8,6 +8,7 @@
 #include "net/NetworkController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/FieldChecks.h"
 
 class ActorView;
 
@@ -34,7 +35,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("_ReconnectDelay", _ReconnectDelay);
+        v("_ReconnectDelay", _ReconnectDelay, platform::InRange(0.1f, 600.0f));
         v("_NetworkController", _NetworkController);
     }
 

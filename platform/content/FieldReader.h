@@ -104,6 +104,16 @@ public:
         Read(*it, value, mPath + "/" + name);
     }
 
+    // A field with a check (FieldChecks.h), run on the value the file gave.
+    template <class T, class Check>
+        requires std::is_invocable_r_v<std::optional<std::string>, Check, const T&>
+    void operator()(const char* name, T& value, Check check) {
+        (*this)(name, value);
+        if (!mObject.contains(name)) return;
+        if (std::optional<std::string> problem = check(static_cast<const T&>(value)))
+            throw ContentError(mPath + "/" + name, std::string(name) + " " + *problem);
+    }
+
     // Every key of the object must have been a declared field.
     void Finish() const {
         for (auto& [key, _] : mObject.items())

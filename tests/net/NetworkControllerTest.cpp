@@ -205,3 +205,40 @@ TEST(NetworkControllerTest, ARefusedConnectionIsCouldNotConnect) {
     actor.net->Disconnect();
     EXPECT_EQ(actor.net->CurrentState(), NetworkController::StartState::Disconnected);
 }
+
+TEST(NetworkControllerTest, RoomSettingsOutsideTheirRangeFailTheLoadNamingTheField) {
+    const std::string words12 = R"("A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L")";
+    struct Case {
+        const char* name;
+        std::string fields;
+        const char* error;  // after "<file>: /objects/0/components/0/"
+    } cases[] = {
+        {"Negative", R"("_RoomSize": -5)", "_RoomSize: _RoomSize must be from 2 to 16, found -5"},
+        {"One", R"("_RoomSize": 1)", "_RoomSize: _RoomSize must be from 2 to 16, found 1"},
+        {"Huge", R"("_RoomSize": 2147483647)", "_RoomSize: _RoomSize must be from 2 to 16, found 2147483647"},
+        {"PastInt", R"("_RoomSize": 4294967295)", "_RoomSize: integer out of range, found 4294967295"},
+        {"ThreeWords", R"("_RoomNames": ["A", "B", "C"])",
+         "_RoomNames: _RoomNames must hold at least 12 words, one per region code, found 3"},
+        {"SameWord", R"("_RoomNames": ["A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "a"])",
+         "_RoomNames: _RoomNames words 0 and 11 are both 'A'"},
+        {"DigitAtEnd", R"("_RoomNames": ["A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L7"])",
+         "_RoomNames: _RoomNames word 11 'L7' ends in a digit"},
+        {"EmptyWord", R"("_RoomNames": ["", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"])",
+         "_RoomNames: _RoomNames word 0 (asia) is empty"},
+    };
+    testing_support::TempContent content;
+    platform::Runtime rt({.name = "t", .contentRoot = content.root(), .echoLog = false});
+    platform::Runtime::Scope scope(rt);
+    for (const auto& c : cases) {
+        const auto file = content.Write(std::string("Scenes/") + c.name + ".json",
+                                        R"({"objects": [{"name": "Network", "components": [{"type": "NetworkController", )" +
+                                            c.fields + "}]}]}");
+        rt.GetLog().Clear();
+        EXPECT_EQ(rt.GetSceneManager().LoadScene(c.name), nullptr) << c.name;
+        ASSERT_EQ(rt.GetLog().Entries().size(), 1u) << c.name;
+        EXPECT_EQ(rt.GetLog().Entries()[0].text, file.string() + ": /objects/0/components/0/" + c.error) << c.name;
+    }
+    content.Write("Scenes/Good.json", R"({"objects": [{"name": "Network", "components": [{"type": "NetworkController",
+        "_RoomSize": 2, "_RoomNames": [)" + words12 + R"(, "Spare"]}]}]})");
+    EXPECT_NE(rt.GetSceneManager().LoadScene("Good"), nullptr);
+}
