@@ -8,6 +8,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/NoCurrentDevice.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
@@ -36,7 +37,9 @@ struct CreateRoomEvent {
 platform::Event<const std::string&>& NetworkController::OnCreateRoom() {
     static CreateRoomEvent none;
     platform::Runtime* rt = platform::Runtime::Current();
-    return rt ? rt->Local<CreateRoomEvent>().event : none.event;
+    if (rt) return rt->Local<CreateRoomEvent>().event;
+    platform::NoCurrentDevice("NetworkController::OnCreateRoom");
+    return none.event;
 }
 
 platform::net::IRoomClient* NetworkController::Client() const { return platform::net::NetService::Current(); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/core/NoCurrentDevice.h"
 #include "platform/core/Runtime.h"
 
 namespace platform {
@@ -91,7 +92,10 @@ void Settings::Save() const {
 Settings& Settings::Current() {
     static Settings none;
     Runtime* rt = Runtime::Current();
-    return rt ? rt->GetSettings() : none;
+    if (rt) return rt->GetSettings();
+    NoCurrentDevice("Settings");
+    none.DeleteAll();  // a throwaway: nothing set on it is kept
+    return none;
 }
 
 }  // namespace platform

@@ -110,3 +110,10 @@ TEST(RuntimeTest, FixedStepsFollowTheAccumulatedTime) {
     rt.Run(10);
     EXPECT_EQ(c->fixed, 35);
 }
+
+#ifndef NDEBUG
+TEST(RuntimeDeathTest, DeviceStateAskedForWithNoDeviceStopsADebugBuild) {
+    ASSERT_EQ(Runtime::Current(), nullptr);
+    EXPECT_DEATH(Settings::Current().SetInt("k", 1), "Settings was asked for with no current device");
+}
+#endif
