@@ -11,6 +11,7 @@
 #include "data/SerializationError.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
+#include "util/DateTimeExtensions.h"
 
 namespace {
 
@@ -33,12 +34,7 @@ DebugState& State() {
 }
 
 std::string LocalNow(const char* format) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, format, &local);
-    return buffer;
+    return DateTimeExtensions::Format(std::chrono::system_clock::now(), format, false);
 }
 
 std::shared_ptr<platform::TextAsset> FindConfigAsset() {

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "data/CryptographyUtils.h"
+#include "util/DateTimeExtensions.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ std::string FramedLine(std::string_view text) {
 }
 
 std::string UtcNowText() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    return buffer;
+    return DateTimeExtensions::Format(std::chrono::system_clock::now(), "%Y-%m-%d %H:%M:%S UTC", true);
 }
 
 std::string ErrnoText(int error) { return std::strerror(error); }

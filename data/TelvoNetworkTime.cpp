@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "util/DateTimeExtensions.h"
 
 namespace {
 
@@ -70,14 +71,9 @@ TelvoNetworkTime::TimePoint TelvoNetworkTime::FromNtp(uint32_t seconds, uint32_t
 
 std::string TelvoNetworkTime::ToLocalText(TimePoint time) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
-    const std::time_t seconds = static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    char buffer[64];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    char out[80];
-    std::snprintf(out, sizeof out, "%s.%03d", buffer, static_cast<int>(((ms % 1000) + 1000) % 1000));
-    return out;
+    char millis[8];
+    std::snprintf(millis, sizeof millis, ".%03d", static_cast<int>(((ms % 1000) + 1000) % 1000));
+    return DateTimeExtensions::Format(time, "%Y-%m-%d %H:%M:%S", false) + millis;
 }
 
 std::pair<std::optional<TelvoNetworkTime::TimePoint>, std::string> TelvoNetworkTime::Query(

@@ -25,6 +25,7 @@
 
 #include "data/SerializationError.h"
 #include "platform/core/EnumNames.h"
+#include "platform/core/FlagNames.h"
 
 // Element name of a type when it stands alone (a list item, a dictionary key or value).
 template <class T>
@@ -106,19 +107,7 @@ void XmlWriteValue(pugi::xml_node node, const T& value) {
         WriteText(node, FormatBool(value));
     } else if constexpr (std::is_enum_v<T>) {
         if constexpr (XmlFlags<T>::value) {
-            using U = std::underlying_type_t<T>;
-            const U bits = static_cast<U>(value);
-            std::string text;
-            U covered = 0;
-            for (const auto& [flag, name] : platform::EnumNameTable<T>::values) {
-                const U f = static_cast<U>(flag);
-                if (f == 0 || (f & covered) == f || (bits & f) != f) continue;
-                if (!text.empty()) text += ' ';
-                text += name;
-                covered |= f;
-            }
-            if (bits == 0 || covered != bits) text = platform::EnumName(value);
-            WriteText(node, text);
+            WriteText(node, platform::FlagNames(value, " ").value_or(platform::EnumName(value)));
         } else {
             WriteText(node, platform::EnumName(value));
         }

@@ -8,19 +8,9 @@
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
 #include "services/LoadingScreen.h"
+#include "util/StringExtensions.h"
 
 CABIN_REGISTER_COMPONENT(TelvoQualityWorkBench);
-
-namespace {
-
-// Shortest text that reads back as the same float, with a point on every device language.
-std::string FloatText(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-}  // namespace
 
 TelvoQualityLevel TelvoQualityWorkBench::LevelForFrameRate(float averageFps, float targetFrameRate) {
     if (averageFps >= targetFrameRate) return TelvoQualityLevel::High;
@@ -54,7 +44,7 @@ void TelvoQualityWorkBench::Update() {
 
     if (mLogToScreen && _BenchmarkCalcTxt)
         _BenchmarkCalcTxt->text = "Time Left: " + std::to_string(static_cast<int>(mTimeleft)) +
-                                  " Accum FPS:" + FloatText(mAccumFps) + " Frames:" + std::to_string(mFrames);
+                                  " Accum FPS:" + StringExtensions::FloatText(mAccumFps) + " Frames:" + std::to_string(mFrames);
     LoadingScreen* loading = LoadingScreen::Get();
     if (loading && loading->IsLoading() && _SecondsToBenchmark > 0)
         loading->SetLoadingMessage(ProgressMessage((_SecondsToBenchmark - mTimeleft) / _SecondsToBenchmark * 100.0f));
@@ -67,7 +57,7 @@ void TelvoQualityWorkBench::Finish() {
     const float average = mAccumFps / static_cast<float>(mFrames);
     mLevelOfQuality = LevelForFrameRate(average, _TargetFrameRate);
     if (mLogToScreen) {
-        if (_AverageFrameTxt) _AverageFrameTxt->text = "Average Frame Rate: " + FloatText(average);
+        if (_AverageFrameTxt) _AverageFrameTxt->text = "Average Frame Rate: " + StringExtensions::FloatText(average);
         if (_QualityChoosenTxt) _QualityChoosenTxt->text = platform::EnumName(mLevelOfQuality) + " quality";
     }
 }

@@ -1,5 +1,7 @@
 #include "util/StringExtensions.h"
 
+#include <charconv>
+
 #include <cctype>
 #include <vector>
 
@@ -103,4 +105,10 @@ std::string StringExtensions::ToProperCase(std::string_view text) {
         out += text[i];
     }
     return out;
+}
+
+std::string StringExtensions::FloatText(float value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }

@@ -9,6 +9,8 @@ class StringExtensions {
 public:
     // The two-character sequences \n and \t become a line break and four spaces.
     static std::string ReplaceCharacterEscapeSequences(std::string_view text);
+    // The shortest text that reads back as the same float, with a point whatever the locale.
+    static std::string FloatText(float value);
     // "camelCaseName" -> "camel Case Name", "HTMLParser" -> "HTML Parser".
     static std::string SplitCamelCase(std::string_view text);
     // Words split on white space, each with its first letter upper-cased, joined without spaces.

@@ -1,7 +1,5 @@
 #include "flow/states/ActorLobbyStates.h"
 
-#include <cstdio>
-
 #include "flow/Constants.h"
 #include "flow/RestartManager.h"
 #include "flow/StateMachine.h"
@@ -9,6 +7,7 @@
 #include "net/Actor_RoomNamePaper.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
+#include "util/StringExtensions.h"
 #include "platform/net/NetService.h"
 #include "platform/net/RoomClient.h"
 #include "tutorial/TutorialController.h"
@@ -44,11 +43,6 @@ static Screen* ShowActorScreen(ActorViewScreenIds id) {
     return view->GetScreenAs<Screen>(id);
 }
 
-static std::string Seconds(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
-    return text;
-}
 
 // --- Warning ---------------------------------------------------------------------------------
 
@@ -151,7 +145,7 @@ platform::Routine Actor_JoinRoom::WriteNameOnPaper(std::string roomId) {
     float elapsed = 0;
     while (true) {
         if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) {
-            Log::Warning("delay: " + Seconds(elapsed));
+            Log::Warning("delay: " + StringExtensions::FloatText(elapsed));
             paper->SetRoomName(roomId);
             co_return;
         }
@@ -180,7 +174,7 @@ void Actor_JoinRoom::CreateFailed() {
     for (int i = 0; i < mCreateFailures && delay < cLongestCreateRetry; ++i) delay *= 2;
     ++mCreateFailures;
     if (delay > cLongestCreateRetry) delay = cLongestCreateRetry;
-    Log::Warning("Could not create the room; trying again in " + Seconds(delay) + " s");
+    Log::Warning("Could not create the room; trying again in " + StringExtensions::FloatText(delay) + " s");
     if (mCreateRetry != 0) StopRoutine(mCreateRetry);
     mCreateRetry = StartRoutine(CreateAgainAfter(delay));
 }

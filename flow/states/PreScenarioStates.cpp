@@ -1,7 +1,5 @@
 #include "flow/states/PreScenarioStates.h"
 
-#include <cstdio>
-
 #include "director/DirectorView.h"
 #include "flow/StateMachine.h"
 #include "flow/states/DirectorLobbyStates.h"
@@ -11,6 +9,7 @@
 #include "net/NetworkedObject.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
+#include "util/StringExtensions.h"
 
 CABIN_REGISTER_COMPONENT(Director_PreScenario);
 CABIN_REGISTER_COMPONENT(Actor_PreScenario);
@@ -52,9 +51,7 @@ platform::Routine Director_PreScenario::ShowKnockNoteWhenPaperExists() {
         waited += platform::Time::deltaTime();
     }
     if (waited > 5.0f) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.7g", static_cast<double>(waited));
-        Log::Warning(std::string("Long Delay loading scene: ") + seconds);
+        Log::Warning("Long Delay loading scene: " + StringExtensions::FloatText(waited));
     }
     Actor_RoomNamePaper::Get()->ShowKnockKnock();
 }

@@ -148,6 +148,15 @@ TEST(DateTimeExtensions, UnixTimestampsRoundTrip) {
     EXPECT_EQ(DoubleExtensions::UnixTimestampToDateTime(-1.25), epoch - milliseconds{1250});
 }
 
+TEST(DateTimeExtensions, FormatRoundsDownToTheSecond) {
+    using namespace std::chrono;
+    const system_clock::time_point when = sys_days{year{2021} / March / 4} + hours{5} + minutes{6} + milliseconds{7999};
+    EXPECT_EQ(DateTimeExtensions::Format(when, "%Y-%m-%d %H:%M:%S UTC", true), "2021-03-04 05:06:07 UTC");
+    EXPECT_EQ(DateTimeExtensions::Format(system_clock::time_point{} - milliseconds{1}, "%Y-%m-%d %H:%M:%S", true),
+              "1969-12-31 23:59:59");
+    EXPECT_EQ(DateTimeExtensions::Format(when, "", true), "");
+}
+
 enum class Fruit { None, Apple, Pear };
 
 }  // namespace
