@@ -7,27 +7,17 @@
 #include "director/DirectorView.h"
 #include "director/IFrontEndScreens.h"
 #include "platform/core/Object.h"
-#include "ui/ContinueButtonHandler.h"
+#include "ui/EndScreenPages.h"
 
-class EndScreen : public DirectorScreenBase, public IEndScreen, public ContinueButtonHandler {
+class EndScreen : public DirectorScreenBase, public IEndScreen, public EndScreenPages {
 public:
-    platform::Ref<platform::GameObject> _WinScreen;
-    platform::Ref<platform::GameObject> _LoseScreen;
-
     template <class V>
     void Fields(V& v) {
-        v("_WinScreen", _WinScreen);
-        v("_LoseScreen", _LoseScreen);
+        EndScreenPages::Fields(v);
     }
 
     DirectorViewScreens GetScreenId() const override { return DirectorViewScreens::End; }
     void SetUpOnClickContinue(std::function<void()> callback) override { SetContinue(std::move(callback), true); }
     void ShowWinScreen() override { ShowPages(true); }
     void ShowLoseScreen() override { ShowPages(false); }
-
-private:
-    void ShowPages(bool won) {
-        if (_WinScreen) _WinScreen->SetActive(won);
-        if (_LoseScreen) _LoseScreen->SetActive(!won);
-    }
 };

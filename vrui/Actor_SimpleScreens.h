@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiEvent.h"
 #include "ui/ContinueButtonHandler.h"
+#include "ui/EndScreenPages.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
 
@@ -49,25 +50,16 @@ public:
     void SetUpOnClickContinue(std::function<void()> callback) override { SetContinue(std::move(callback)); }
 };
 
-class Actor_EndScreen : public ActorScreenBase, public IActor_EndScreen, public ContinueButtonHandler {
+class Actor_EndScreen : public ActorScreenBase, public IActor_EndScreen, public EndScreenPages {
 public:
-    platform::Ref<platform::GameObject> _WinScreen;
-    platform::Ref<platform::GameObject> _LoseScreen;
     template <class V>
     void Fields(V& v) {
-        v("_WinScreen", _WinScreen);
-        v("_LoseScreen", _LoseScreen);
+        EndScreenPages::Fields(v);
     }
     ActorViewScreenIds GetScreenId() const override { return ActorViewScreenIds::VR_End; }
     void ShowWinScreen() override { ShowPages(true); }
     void ShowLoseScreen() override { ShowPages(false); }
     void SetUpOnClickContinue(std::function<void()> callback) override { SetContinue(std::move(callback)); }
-
-private:
-    void ShowPages(bool won) {
-        if (_WinScreen) _WinScreen->SetActive(won);
-        if (_LoseScreen) _LoseScreen->SetActive(!won);
-    }
 };
 
 class Actor_SkipTutorialScreen : public ActorScreenBase, public IActor_SkipTutorialScreen {

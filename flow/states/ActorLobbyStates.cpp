@@ -11,6 +11,7 @@
 #include "platform/net/NetService.h"
 #include "platform/net/RoomClient.h"
 #include "tutorial/TutorialController.h"
+#include "ui/ShowScreenAs.h"
 #include "ui/TelvoUIManagerVR.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
@@ -35,13 +36,6 @@ ActorView* ActorViewOpened() {
     return ui->ActiveViewAs<ActorView>();
 }
 
-template <class Screen>
-static Screen* ShowActorScreen(ActorViewScreenIds id) {
-    ActorView* view = ActorViewOpened();
-    if (!view) return nullptr;
-    view->ShowScreen(id);
-    return view->GetScreenAs<Screen>(id);
-}
 
 
 // --- Warning ---------------------------------------------------------------------------------
@@ -54,7 +48,7 @@ void Actor_Warning::OnEnter() {
         controller->SetMovementEnabled(false);
         controller->IsMovementSwitchEnabled = false;
     }
-    auto* screen = ShowActorScreen<IActor_WarningScreen>(ActorViewScreenIds::VR_Warning);
+    auto* screen = ShowScreenAs<IActor_WarningScreen>(ActorViewOpened(), ActorViewScreenIds::VR_Warning);
     if (Constants::SkipWarningAndTutorial || mHasShownWarningThisGame) {
         if (screen) screen->SetUpOnClickContinue(nullptr);
         if (!environments) return;
@@ -104,7 +98,7 @@ void Actor_ConnectToServer::OnDisconnectBeforeJoining(Reason reason) {
         Log::Error("Got disconnect with unexpected error code " + platform::EnumName(reason));
         return;
     }
-    if (auto* screen = ShowActorScreen<IActor_GameLoopScreen>(ActorViewScreenIds::VR_GameLoop)) {
+    if (auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop)) {
         screen->SetMessageText(ActorMessage::ActorCouldNotConnect);
         screen->ShowMessage(false, false);
     }
@@ -166,7 +160,7 @@ void Actor_JoinRoom::OnExit(GameState nextState) {
 }
 
 void Actor_JoinRoom::CreateFailed() {
-    if (auto* screen = ShowActorScreen<IActor_GameLoopScreen>(ActorViewScreenIds::VR_GameLoop)) {
+    if (auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop)) {
         screen->SetMessageText(ActorMessage::ActorCouldNotConnect);
         screen->ShowMessage(false, false);
     }
@@ -200,7 +194,7 @@ void Actor_JoinRoom::ResetOnDisconnect(Reason reason) {
     if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->PrepareForReset();
     if (RestartManager* restart = RestartManager::Get()) restart->ResetActorData();
     StateMachine::Get()->ChangeState(GameState::Warning);
-    auto* screen = ShowActorScreen<IActor_GameLoopScreen>(ActorViewScreenIds::VR_GameLoop);
+    auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop);
     if (!screen) return;
     switch (reason) {
         case Reason::OtherPlayerLeftRoom:

@@ -12,6 +12,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/net/NetService.h"
+#include "ui/ShowScreenAs.h"
 #include "ui/TelvoUIManager.h"
 #include "world/EnvironmentManager.h"
 
@@ -32,19 +33,12 @@ DirectorView* DirectorViewOpened() {
     return ui->ActiveOverlayViewAs<DirectorView>();
 }
 
-template <class Screen>
-static Screen* ShowDirectorScreen(DirectorViewScreens id) {
-    DirectorView* view = DirectorViewOpened();
-    if (!view) return nullptr;
-    view->ShowScreen(id);
-    return view->GetScreenAs<Screen>(id);
-}
 
 // --- Warning ---------------------------------------------------------------------------------
 
 void Director_Warning::OnEnter() {
     if (EnvironmentManager* environments = EnvironmentManager::Get()) environments->LoadDefaultEnvironment();
-    auto* screen = ShowDirectorScreen<IWarningScreen>(DirectorViewScreens::Warning);
+    auto* screen = ShowScreenAs<IWarningScreen>(DirectorViewOpened(), DirectorViewScreens::Warning);
     if (Constants::SkipWarningAndTutorial || mHasSeenWarningThisGame) {
         Continue();
         return;
@@ -62,7 +56,7 @@ void Director_Warning::Continue() {
 // --- How to play -----------------------------------------------------------------------------
 
 void Director_HowToPlay::OnEnter() {
-    auto* screen = ShowDirectorScreen<IHowToPlayScreen>(DirectorViewScreens::HowToPlay);
+    auto* screen = ShowScreenAs<IHowToPlayScreen>(DirectorViewOpened(), DirectorViewScreens::HowToPlay);
     if (!screen) return;
     screen->ShowInitialScreen();
     screen->SetUpOnClickContinue([] {
@@ -75,7 +69,7 @@ void Director_HowToPlay::OnEnter() {
 // --- Join room -------------------------------------------------------------------------------
 
 void Director_JoinRoom::OnEnter() {
-    mScreen = ShowDirectorScreen<IJoinRoomScreen>(DirectorViewScreens::JoinRoom);
+    mScreen = ShowScreenAs<IJoinRoomScreen>(DirectorViewOpened(), DirectorViewScreens::JoinRoom);
     if (!mScreen) return;
     const bool dropped = _NetworkController && _NetworkController->CurrentState() == NetworkController::StartState::Disconnected;
     mScreen->ShowPlayerFeedback(dropped ? JoinRoomMessageType::ActorDisconnected : JoinRoomMessageType::EnterCode);
