@@ -1,6 +1,6 @@
 #include "vrui/ActorMenu.h"
 
-#include "director/ButtonTextColourSwitch.h"
+#include "ui/ButtonTextColourSwitch.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

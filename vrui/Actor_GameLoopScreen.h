@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "director/FadeGroup.h"
+#include "ui/FadeGroup.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Text.h"
 #include "vrui/ActorScreenContracts.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "director/FadeGroup.h"
+#include "ui/FadeGroup.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"

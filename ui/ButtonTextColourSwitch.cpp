@@ -1,4 +1,4 @@
-#include "director/ButtonTextColourSwitch.h"
+#include "ui/ButtonTextColourSwitch.h"
 
 #include "platform/content/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "director/FadeGroup.h"
+#include "ui/FadeGroup.h"
 
 #include "platform/content/Registry.h"
 #include "platform/core/Time.h"
