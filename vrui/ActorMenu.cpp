@@ -1,10 +1,10 @@
 #include "vrui/ActorMenu.h"
 
-#include "ui/ButtonTextColourSwitch.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/ButtonTextColourSwitch.h"
 
 CABIN_REGISTER_COMPONENT(ActorMenu);
 
