@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "ui/FadeGroup.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiInput.h"
 #include "support/TempContent.h"
+#include "ui/FadeGroup.h"
 #include "ui/TelvoUIManagerVR.h"
+#include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorMenu.h"
 #include "vrui/ActorView.h"
 #include "vrui/Actor_GameLoopScreen.h"
@@ -148,6 +151,28 @@ TEST_F(VrUi, GameLoopMessagesComeFromTheTemplateAndFadeIn) {
     screen->ShowMessage(false, true);
     rt.Step();
     EXPECT_EQ(loop->_fadeGroup->_group->alpha, 1);
+
+    // Every picture of the message screen, its dark backdrop too, goes with the message.
+    std::vector<Image*> images = loop->gameObject().GetComponentsInChildren<Image>(true);
+    ASSERT_FALSE(images.empty());
+    screen->HideMessage(false, true);
+    rt.Step();
+    for (Image* image : images) EXPECT_EQ(CanvasGroup::EffectiveAlpha(image->gameObject()), 0) << image->gameObject().Path();
+}
+
+TEST_F(VrUi, TheEndScreenHasAContinueButtonThatRunsTheCallback) {
+    manager->OpenUIView(VRViewIds::ActorView);
+    auto* view = manager->ActiveViewAs<ActorView>();
+    view->ShowScreen(ActorViewScreenIds::VR_End);
+    auto* screen = view->GetScreenAs<IActor_EndScreen>(ActorViewScreenIds::VR_End);
+    ASSERT_NE(screen, nullptr);
+    int continued = 0;
+    screen->SetUpOnClickContinue([&] { ++continued; });
+    screen->ShowWinScreen();
+    rt.Step();
+    const std::string button = view->gameObject().Path() + "/Root/End/ContinueButton";
+    EXPECT_EQ(UiInput::Tap(button), UiInputResult::Delivered);
+    EXPECT_EQ(continued, 1);
 }
 
 TEST_F(Device, ActorMenuOpensHowToPlayOnFirstOpenAndControlsLater) {
