@@ -2,7 +2,7 @@
 
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
-#include "platform/ui/RectTransform.h"
+#include "ui/InfoPages.h"
 
 CABIN_REGISTER_COMPONENT(OptionsScreen);
 
@@ -24,27 +24,15 @@ void OptionsScreen::OpenPage(DirectorScreenType type) {
     if (it == mPages.end()) return;
     if (mOpen != DirectorScreenType::None) ClosePage(mOpen);
     const DirectorMenuScreen& page = *it->second;
-    platform::GameObject* shown = PageObject(page);
-    if (shown) shown->SetActive(true);
-    if (page.Button) page.Button->interactable = false;
-    if (_scroll && shown) _scroll->content = shown->GetComponent<platform::RectTransform>();
-    if (_TitleText && page.Button)
-        if (auto* label = page.Button->gameObject().GetComponentInChildren<platform::Text>(true))
-            _TitleText->text = label->text;
-    StartRoutine(ScrollToTopNextFrame());
+    InfoPages::Open(PageObject(page), page.Button.get(), _scroll.get(), _TitleText.get());
+    StartRoutine(InfoPages::ScrollToTopNextFrame(_scroll));
     mOpen = type;
 }
 
 void OptionsScreen::ClosePage(DirectorScreenType type) {
     auto it = mPages.find(type);
     if (it == mPages.end()) return;
-    if (auto* shown = PageObject(*it->second)) shown->SetActive(false);
-    if (it->second->Button) it->second->Button->interactable = true;
-}
-
-platform::Routine OptionsScreen::ScrollToTopNextFrame() {
-    co_await platform::NextFrame();
-    if (_scroll) _scroll->SetVerticalNormalizedPosition(1);
+    InfoPages::Close(PageObject(*it->second), it->second->Button.get());
 }
 
 void OptionsScreen::OnClickBack() {

@@ -67,7 +67,6 @@ public:
 private:
     void ClosePage(DirectorScreenType type);
     platform::GameObject* PageObject(const DirectorMenuScreen& page) const;
-    platform::Routine ScrollToTopNextFrame();
 
     std::map<DirectorScreenType, const DirectorMenuScreen*> mPages;
     DirectorScreenType mOpen = DirectorScreenType::None;

@@ -3,17 +3,9 @@
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/ui/RectTransform.h"
-#include "ui/ButtonTextColourSwitch.h"
+#include "ui/InfoPages.h"
 
 CABIN_REGISTER_COMPONENT(ActorMenu);
-
-namespace {
-void SetColourSwitch(platform::Button* button, bool enabled) {
-    if (!button) return;
-    if (auto* colours = button->gameObject().GetComponent<ButtonTextColourSwitch>()) colours->SetColourEnabled(enabled);
-}
-}  // namespace
 
 void ActorMenu::Awake() {
     mScreenMap.clear();
@@ -50,27 +42,14 @@ void ActorMenu::ShowScreen(ScreenType type) {
     if (it == mScreenMap.end()) return;
     if (mCurrentOpenScreen != ScreenType::None) HideScreen(mCurrentOpenScreen);
     const MenuScreen& screen = *it->second;
-    if (screen.DisplayScreen) screen.DisplayScreen->SetActive(true);
-    SetColourSwitch(screen.Button.get(), false);
-    if (screen.Button) screen.Button->interactable = false;
-    if (_scroll && screen.DisplayScreen) _scroll->content = screen.DisplayScreen->GetComponent<platform::RectTransform>();
-    StartRoutine(ScrollToTopNextFrame());
+    InfoPages::Open(screen.DisplayScreen.get(), screen.Button.get(), _scroll.get(), _TitleText.get());
+    StartRoutine(InfoPages::ScrollToTopNextFrame(_scroll));
     mCurrentOpenScreen = type;
-    if (_TitleText && screen.Button)
-        if (auto* label = screen.Button->gameObject().GetComponentInChildren<platform::Text>(true))
-            _TitleText->text = label->text;
 }
 
 void ActorMenu::HideScreen(ScreenType type) {
     platform::Log::Warning("ActorMenu: Hide Screen " + platform::EnumName(type));
     auto it = mScreenMap.find(type);
     if (it == mScreenMap.end()) return;
-    if (it->second->DisplayScreen) it->second->DisplayScreen->SetActive(false);
-    if (it->second->Button) it->second->Button->interactable = true;
-    SetColourSwitch(it->second->Button.get(), true);
-}
-
-platform::Routine ActorMenu::ScrollToTopNextFrame() {
-    co_await platform::NextFrame();
-    if (_scroll) _scroll->SetVerticalNormalizedPosition(1);
+    InfoPages::Close(it->second->DisplayScreen.get(), it->second->Button.get());
 }

@@ -74,7 +74,6 @@ public:
 
 private:
     void SetUsable(bool usable);
-    platform::Routine ScrollToTopNextFrame();
 
     std::map<ScreenType, const MenuScreen*> mScreenMap;
     ScreenType mCurrentOpenScreen = ScreenType::None;
