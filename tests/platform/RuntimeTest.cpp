@@ -81,9 +81,13 @@ TEST(RuntimeTest, StoredEntriesThatAreNoIntAreRefusedButNotLost) {
         EXPECT_EQ(s.GetInt(key, 7), 7) << key;
     }
     size_t warnings = 0;
-    for (auto& e : rt.GetLog().Entries()) warnings += e.level == LogLevel::Warning;
+    bool namesBig = false;
+    for (auto& e : rt.GetLog().Entries()) {
+        warnings += e.level == LogLevel::Warning;
+        namesBig |= e.level == LogLevel::Warning && e.text.starts_with("Stored setting 'Big'");
+    }
     EXPECT_EQ(warnings, 4u);
-    EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Warning, "Stored setting 'Big'"));
+    EXPECT_TRUE(namesBig);
 
     s.SetInt("Ok", 4);  // a save writes the refused entries back as they were
     std::ifstream in(folder / "settings.json");
