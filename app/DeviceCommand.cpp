@@ -25,6 +25,7 @@ struct DeviceOptions {
     std::string server;
     std::string room;
     std::string userData;
+    std::string timeServer;
     double seconds = 300;
     uint64_t seed = 1;
     bool manual = false;
@@ -42,6 +43,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     const std::string name = role == VRPlayerType::Actor ? "actor" : "director";
     DeviceConfig config{role, o.content, o.userData.empty() ? "userdata/" + name : o.userData, o.seed, name, true, false};
     config.server = o.server;
+    config.timeServer = o.timeServer;
     auto device = MakeDevice(config);
     if (role == VRPlayerType::Actor && !o.manual) {
         // The autopilot plays a returning VR player: the replay question instead of the tutorial.
@@ -90,6 +92,8 @@ CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOpti
     cmd->add_option("--server", o->server, "HOST:PORT of the `cabin rooms` server")->required();
     cmd->add_option("--content", o->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
     cmd->add_option("--user-data", o->userData, "User-data folder of the device (default: userdata/<role>)");
+    cmd->add_option("--time-server", o->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
+        ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
     cmd->add_option("--seconds", o->seconds, "Give up after this long")->capture_default_str();
     cmd->add_option("--seed", o->seed, "Random seed")->capture_default_str();
     cmd->add_flag("--manual", o->manual, "Take input from the terminal instead of the autopilot");

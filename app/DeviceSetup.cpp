@@ -1,5 +1,6 @@
 #include "app/DeviceSetup.h"
 
+#include "data/DeviceDataSettings.h"
 #include "flow/ActorDirectorManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -34,7 +35,22 @@ std::unique_ptr<platform::Runtime> MakeDevice(const DeviceConfig& config) {
             platform::Log::Error(error);
         }
     }
+    DeviceDataSettings::ConfigureFromContent(*device);
+    if (!config.timeServer.empty()) {
+        TelvoNetworkTime::ServerSettings server;
+        std::string error;
+        if (DeviceDataSettings::ParseTimeServer(config.timeServer, server, error))
+            DeviceDataSettings::Of(*device).timeServer = server;
+        else
+            platform::Log::Error("--time-server: " + error);
+    }
     return device;
+}
+
+std::string CheckTimeServer(const std::string& text) {
+    TelvoNetworkTime::ServerSettings server;
+    std::string error;
+    return DeviceDataSettings::ParseTimeServer(text, server, error) ? std::string() : error;
 }
 
 bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& port, std::string& error) {

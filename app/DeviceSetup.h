@@ -25,11 +25,18 @@ struct DeviceConfig {
     // The room service: an in-process hub, or "HOST:PORT" of a `cabin rooms` server.
     platform::net::LocalHub* hub = nullptr;
     std::string server;
+    // "HOST" or "HOST:PORT" of the time server; empty keeps the content's or the built-in one.
+    std::string timeServer;
 };
 
 // Splits "HOST:PORT"; false (with a message) when it is not one.
 bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& port, std::string& error);
 
+// A CLI check for --time-server: the reason when the text is no time server address.
+std::string CheckTimeServer(const std::string& text);
+
+// The device with its room service and its data settings (the content's configuration, then
+// the command line's); a bad setting is logged and keeps the built-in value.
 std::unique_ptr<platform::Runtime> MakeDevice(const DeviceConfig& config);
 // Opens the scene and fixes the role of its start-up component before its first frame.
 bool StartDevice(platform::Runtime& device, const DeviceConfig& config, const std::string& scene);

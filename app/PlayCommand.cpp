@@ -23,6 +23,7 @@ struct PlayOptions {
     uint64_t seed = 1;
     bool realtime = false;
     bool verbose = false;
+    std::string timeServer;
 };
 
 // A folder of its own for each run unless one is given, so every play starts the same way.
@@ -43,7 +44,7 @@ int Play(const PlayOptions& o) {
         }
     }
     const auto folder = RunFolder(o);
-    play::PlaySettings settings{o.content, folder, o.server, o.seed, o.realtime, o.verbose};
+    play::PlaySettings settings{o.content, folder, o.server, o.seed, o.realtime, o.verbose, o.timeServer};
     std::string actorState, directorState;
     bool done = false;
     int frame = 0;
@@ -89,6 +90,8 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--frames", options->frames, "Most frames to run")->capture_default_str()->check(CLI::PositiveNumber);
     play->add_option("--seed", options->seed, "Random seed")->capture_default_str();
     play->add_option("--user-data", options->userData, "Keep the devices' user data here (default: a fresh folder per run)");
+    play->add_option("--time-server", options->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
+        ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
     play->add_flag("--realtime", options->realtime, "Run in real time instead of as fast as possible");
     play->add_flag("--verbose", options->verbose, "Also print both devices' logs");
     play->callback([options] { SetExitCode(Play(*options)); });

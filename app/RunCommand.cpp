@@ -22,6 +22,7 @@ void AddRunCommand(CLI::App& app) {
         int frames = 600;
         uint64_t seed = 1;
         std::string vrTimeline;
+        std::string timeServer;
     };
     auto options = std::make_shared<Options>();
     CLI::App* run = app.add_subcommand("run", "Run one headless device: open a scene of a content folder, "
@@ -32,6 +33,8 @@ void AddRunCommand(CLI::App& app) {
     run->add_option("--frames", options->frames, "Frames to run")->capture_default_str()->check(CLI::NonNegativeNumber);
     run->add_option("--seed", options->seed, "Random seed")->capture_default_str();
     run->add_option("--user-data", options->userData, "User-data folder of the device (default: userdata/<role>)");
+    run->add_option("--time-server", options->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
+        ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
     run->add_option("--vr-timeline", options->vrTimeline, "Headset poses and button presses per time (JSON; actor role)")
         ->check(CLI::ExistingFile);
     run->callback([options] {
@@ -41,6 +44,7 @@ void AddRunCommand(CLI::App& app) {
         config.userData = options->userData.empty() ? "userdata/" + options->role : options->userData;
         config.seed = options->seed;
         config.name = options->role;
+        config.timeServer = options->timeServer;
         platform::net::LocalHub hub;  // a room service of its own, so the device can connect
         config.hub = &hub;
         auto device = MakeDevice(config);

@@ -1,5 +1,7 @@
 #include "data/CryptographyUtils.h"
 
+#include "data/DeviceDataSettings.h"
+
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
@@ -112,6 +114,8 @@ const CryptographyUtils::Key& CryptographyUtils::DefaultCipherKey() {
 }
 
 CryptographyUtils::Key CryptographyUtils::CipherKey() {
+    if (const DeviceDataSettings* device = DeviceDataSettings::Current(); device && device->cipherKey)
+        return *device->cipherKey;
     std::lock_guard lock(sKeyMutex);
     return sKey;
 }

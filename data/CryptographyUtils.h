@@ -25,6 +25,7 @@ public:
     static std::vector<uint8_t> Decipher(std::span<const uint8_t> cipher);
 
     static const Key& DefaultCipherKey();
+    // The current device's key when it set one (DeviceDataSettings), else the process's.
     static Key CipherKey();
     static void SetCipherKey(const Key& key);
 };

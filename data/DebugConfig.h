@@ -1,6 +1,8 @@
 // DebugConfig: which log channels are on, as kept in the "TelvoConfiguration" XML asset:
 //   <DebugConfig><NamedFilters><NamedFilter><Filter>Crew3</Filter><Enabled>true</Enabled>
-//   </NamedFilter>...</NamedFilters><SvnPath/></DebugConfig>
+//   </NamedFilter>...</NamedFilters><SvnPath/>...</DebugConfig>
+// It also holds what this content sets for its device's data services (DeviceDataSettings);
+// an empty value keeps the built-in one.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +17,10 @@ struct DebugConfig {
 
     std::vector<NamedFilter> NamedFilters;
     std::string SvnPath;  // kept for tools; unused at run time
+    std::string TimeServer;            // "HOST" or "HOST:PORT"
+    std::string PersistentDataFolder;  // inside the device's user-data folder
+    std::string CipherKey;             // 16 hexadecimal digits
+    std::string UseEncryption;         // "true" or "false"
 
     bool operator==(const DebugConfig&) const = default;
 
@@ -22,6 +28,10 @@ struct DebugConfig {
     void Fields(V& v) {
         v("NamedFilters", NamedFilters);
         v("SvnPath", SvnPath);
+        v("TimeServer", TimeServer);
+        v("PersistentDataFolder", PersistentDataFolder);
+        v("CipherKey", CipherKey);
+        v("UseEncryption", UseEncryption);
     }
 
     // The record in an XML text; throws SerializationError when it is not one.

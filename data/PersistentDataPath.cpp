@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "data/DeviceDataSettings.h"
 #include "platform/core/Runtime.h"
 
 namespace {
@@ -10,6 +11,8 @@ std::filesystem::path sOverride;
 }  // namespace
 
 std::filesystem::path PersistentDataPath() {
+    if (const DeviceDataSettings* device = DeviceDataSettings::Current(); device && device->persistentDataPath)
+        return *device->persistentDataPath;
     {
         std::lock_guard lock(sMutex);
         if (!sOverride.empty()) return sOverride;

@@ -1,6 +1,6 @@
-// The device's persistent data folder, resolved in one place: an explicit override when one is
-// set (tools, tests), else the current runtime's user-data folder, else "userdata" under the
-// working directory.
+// The device's persistent data folder, resolved in one place: the current device's own setting
+// (DeviceDataSettings), else an explicit override when one is set (tools, tests), else the
+// current runtime's user-data folder, else "userdata" under the working directory.
 #pragma once
 
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "data/CryptographyUtils.h"
+#include "data/DeviceDataSettings.h"
 #include "util/DateTimeExtensions.h"
 
 namespace {
@@ -38,7 +39,11 @@ std::string ErrnoText(int error) { return std::strerror(error); }
 
 }  // namespace
 
-bool SerializationBase::UseEncryption() { return sUseEncryption.load(); }
+bool SerializationBase::UseEncryption() {
+    if (const DeviceDataSettings* device = DeviceDataSettings::Current(); device && device->useEncryption)
+        return *device->useEncryption;
+    return sUseEncryption.load();
+}
 
 void SerializationBase::SetUseEncryption(bool useEncryption) { sUseEncryption.store(useEncryption); }
 

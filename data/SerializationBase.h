@@ -21,7 +21,8 @@
 
 class SerializationBase {
 public:
-    // True unless this is a development build; also a setting, for tools and tests.
+    // True unless this is a development build; the current device may set its own
+    // (DeviceDataSettings), tools and tests the process's.
     static bool UseEncryption();
     static void SetUseEncryption(bool useEncryption);
 

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "data/DeviceDataSettings.h"
 #include "platform/core/Log.h"
 #include "util/DateTimeExtensions.h"
 
@@ -51,6 +52,8 @@ uint32_t TelvoNetworkTime::SwapEndianness(uint32_t x) {
 }
 
 TelvoNetworkTime::ServerSettings TelvoNetworkTime::Server() {
+    if (const DeviceDataSettings* device = DeviceDataSettings::Current(); device && device->timeServer)
+        return *device->timeServer;
     std::lock_guard lock(sMutex);
     return sServer;
 }

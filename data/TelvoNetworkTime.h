@@ -25,6 +25,7 @@ public:
         uint16_t port = 123;
         int receiveTimeoutMs = 3000;
     };
+    // The current device's server when it set one (DeviceDataSettings), else the process's.
     static ServerSettings Server();
     static void SetServer(const ServerSettings& settings);
 

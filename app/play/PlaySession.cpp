@@ -7,6 +7,7 @@ namespace cabin::play {
 PlaySession::PlaySession(const PlaySettings& s, std::FILE* timelineOut) : mSettings(s), mTimeline(timelineOut) {
     mActorConfig = {VRPlayerType::Actor, s.content, s.userData / "actor", s.seed, "actor", s.realtime, s.verbose};
     mDirectorConfig = {VRPlayerType::Director, s.content, s.userData / "director", s.seed + 1, "director", s.realtime, s.verbose};
+    mActorConfig.timeServer = mDirectorConfig.timeServer = s.timeServer;
     if (s.server.empty()) {
         mActorConfig.hub = mDirectorConfig.hub = &mHub;
     } else {

@@ -22,6 +22,7 @@ struct PlaySettings {
     uint64_t seed = 1;
     bool realtime = false;
     bool verbose = false;
+    std::string timeServer;  // HOST[:PORT]; empty: the content's
 };
 
 class PlaySession {
