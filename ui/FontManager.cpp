@@ -1,5 +1,6 @@
 #include "ui/FontManager.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/content/Registry.h"
@@ -13,7 +14,39 @@ struct SharedFontEvent final : platform::RuntimeService {
     explicit SharedFontEvent(platform::Runtime&) {}
     platform::Event<FontManager*> onChangeFont;
 };
+
+struct FollowedTexts final : platform::RuntimeService {
+    explicit FollowedTexts(platform::Runtime&) {}
+    struct Entry {
+        platform::Ref<platform::Text> text;
+        int authoredSize = 0;
+    };
+    std::vector<Entry> entries;
+
+    void DropGone() { std::erase_if(entries, [](const Entry& e) { return !e.text; }); }
+};
 }  // namespace
+
+void FontManager::FollowTexts(platform::GameObject& root) {
+    platform::Runtime* rt = platform::Runtime::Current();
+    if (!rt) return;
+    auto& followed = rt->Service<FollowedTexts>();
+    followed.DropGone();
+    FontManager* manager = Get();
+    for (platform::Text* text : root.GetComponentsInChildren<platform::Text>(true)) {
+        const bool known = std::any_of(followed.entries.begin(), followed.entries.end(),
+                                       [&](const FollowedTexts::Entry& e) { return e.text == text; });
+        if (known) continue;
+        followed.entries.push_back({platform::Ref<platform::Text>(text), text->fontSize});
+        if (manager) manager->ModifyFont(*text, text->fontSize);
+    }
+}
+
+void FontManager::ApplyToFollowedTexts() const {
+    auto& followed = runtime().Service<FollowedTexts>();
+    followed.DropGone();
+    for (const auto& entry : followed.entries) ModifyFont(*entry.text, entry.authoredSize);
+}
 
 platform::Event<FontManager*>& FontManager::OnChangeFont() {
     return platform::Runtime::Current()->Service<SharedFontEvent>().onChangeFont;
@@ -42,6 +75,8 @@ void FontManager::ReadPlayerPreference() {
     std::ostringstream spacing;
     spacing << CurrentLineSpacing;
     platform::Log::Info("Current Line Spacing is " + spacing.str());
+    // Only the device's registered manager speaks for its texts.
+    if (Get() == this) ApplyToFollowedTexts();
 }
 
 void FontManager::StoreMode(int value) {

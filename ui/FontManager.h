@@ -1,13 +1,15 @@
 // FontManager: the reading font of the device's texts: the normal face or, in the
 // dyslexia-friendly mode, the dyslexic face with its own line spacing and a size map. The mode
 // is stored under "dyslexicMode" (1 = on) and saved at once when changed; every font manager of
-// the device re-reads it when the shared OnChangeFont event fires.
+// the device re-reads it when the shared OnChangeFont event fires. The texts of the interface
+// templates follow the font in force (FollowTexts), whichever of the two comes first.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 #include "services/TelvoSingleton.h"
@@ -64,7 +66,13 @@ public:
     void ModifyFont(platform::Text& text, int size) const;
     void ChangeFont(FontManager* sender);
 
+    // From now on the texts under root take the reading font, each at the size it was
+    // authored with (mapped for the dyslexic face); at once when a manager is present, else
+    // when one appears.
+    static void FollowTexts(platform::GameObject& root);
+
 private:
+    void ApplyToFollowedTexts() const;
     void StoreMode(int value);
 
     platform::Subscription mChangeFontSubscription;

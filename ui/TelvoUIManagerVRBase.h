@@ -14,6 +14,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "services/TelvoSingleton.h"
+#include "ui/FontManager.h"
 #include "ui/ITelvoUIManager.h"
 
 template <class T>
@@ -48,6 +49,7 @@ public:
             platform::Log::Error("UI Path: [" + path + "] does not exist!");
             return;
         }
+        FontManager::FollowTexts(*created);
         IUIView<T>* view = created->GetComponent<IUIView<T>>();
         if (!view) return;  // assertion only: the active view stays as it was
         view->Construct();

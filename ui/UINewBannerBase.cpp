@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "ui/FontManager.h"
 
 platform::GameObject* UINewBannerBase::FirstBannerChild() const {
     if (!_BannerTransform || _BannerTransform->transform().childCount() == 0) return nullptr;
@@ -16,6 +17,7 @@ void UINewBannerBase::ShowBanner(bool show) {
     }
     if (!show || !_BannerTransform || !_BannerTemplate) return;
     mBanner = runtime().GetResources().Instantiate(*_BannerTemplate, &_BannerTransform->transform());
+    if (mBanner) FontManager::FollowTexts(*mBanner);
 }
 
 void UINewBannerBase::HideBanner() {

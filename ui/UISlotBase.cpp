@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "ui/FontManager.h"
 
 void UISlotBase::Fill(const platform::Prefab* content) {
     if (mIsInit) return;
@@ -11,6 +12,7 @@ void UISlotBase::Fill(const platform::Prefab* content) {
     platform::GameObject* created = runtime().GetResources().Instantiate(*content, &transform());
     if (!created) return;
     mCreated = created;
+    FontManager::FollowTexts(*created);
     _Layout.Apply(*created);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "ui/FontManager.h"
 #include "ui/IOvelayview.h"
 
 UIViewBundle::UIViewBundle(platform::Transform* overlayRoot, platform::Transform* root3D,
@@ -63,6 +64,7 @@ IUIView<ViewID>* UIViewBundle::LoadView(ViewID viewId, UIRenderingMethod method)
         platform::Log::Error("UI Path: [" + TemplatePath(viewId, UIRenderingMethod::Overlay) + "] does not exist!");
         return nullptr;
     }
+    FontManager::FollowTexts(*created);
     // Assertion only: a template without a view stays in the scene, unrecorded.
     auto* view = created->GetComponent<IUIView<ViewID>>();
     if (!view) return nullptr;

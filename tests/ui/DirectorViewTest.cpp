@@ -5,10 +5,12 @@
 #include "director/JoinRoomScreen.h"
 #include "director/OptionsScreen.h"
 #include "director/WarningScreen.h"
+#include "platform/core/Settings.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
 #include "tests/ui/DirectorUiFixture.h"
+#include "ui/FontManager.h"
 
 using namespace platform;
 
@@ -208,3 +210,49 @@ TEST_F(DirectorUi, EndScreenContinuesOncePerSetupAndWarningContinues) {
 }
 
 }  // namespace
+
+// The shared UI scene brings the font manager; the view's texts, loaded before or after it,
+// take the reading font at their authored size and follow the dyslexic mode both ways.
+TEST_F(DirectorUi, TheViewsTextsFollowTheReadingFontAndTheDyslexicMode) {
+    ASSERT_NE(Open(), nullptr) << Errors();
+    std::vector<std::pair<Ref<Text>, int>> texts;
+    for (Text* text : rt.GetSceneManager().GetActiveScene()->Find("UIRoot")->GetComponentsInChildren<Text>(true))
+        texts.emplace_back(Ref<Text>(text), text->fontSize);
+    ASSERT_GT(texts.size(), 3u);
+
+    rt.GetSceneManager().LoadScene("12_UI");
+    FontManager* fonts = FontManager::Get();
+    ASSERT_NE(fonts, nullptr);
+    ASSERT_NE(fonts->DyslexicFont, nullptr);
+    const auto sizeFor = [&](int authored) { return fonts->IsUsingDyslexicFont() ? fonts->GetFontSize(authored) : authored; };
+    const auto expectAll = [&](const std::shared_ptr<Font>& font, float spacing, const char* when) {
+        SCOPED_TRACE(when);
+        bool someMapped = false;
+        for (const auto& [text, authored] : texts) {
+            ASSERT_TRUE(text);
+            EXPECT_EQ(text->font, font) << text->text;
+            EXPECT_FLOAT_EQ(text->lineSpacing, spacing);
+            EXPECT_EQ(text->fontSize, sizeFor(authored)) << text->text;
+            someMapped |= text->fontSize != authored;
+        }
+        EXPECT_EQ(someMapped, fonts->IsUsingDyslexicFont());  // the content maps a size it uses
+    };
+    expectAll(fonts->Font, 1, "manager appears after the view");
+
+    fonts->EnableDyslexicFont();
+    expectAll(fonts->DyslexicFont, 0.8f, "dyslexic mode on");
+    EXPECT_EQ(rt.GetSettings().GetInt(FontManager::DYSLEXIC_KEY), 1);
+
+    // A view made afresh while the mode is on; the same template gives its texts in the same order.
+    Transform& uiRoot = rt.GetSceneManager().GetActiveScene()->Find("UIRoot")->transform();
+    Object::Destroy(&uiRoot.GetChild(0)->gameObject());
+    rt.Step();
+    ASSERT_NE(Open(), nullptr) << Errors();
+    const auto again = uiRoot.gameObject().GetComponentsInChildren<Text>(true);
+    ASSERT_EQ(again.size(), texts.size());
+    for (size_t i = 0; i < again.size(); ++i) texts[i].first = Ref<Text>(again[i]);
+    expectAll(fonts->DyslexicFont, 0.8f, "a view made while the mode is on");
+
+    fonts->DisableDyslexicFont();
+    expectAll(fonts->Font, 1, "dyslexic mode off again");
+}
