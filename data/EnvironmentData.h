@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/IEnvironmentData.h"
-#include "data/TriggerMapData.h"
+#include "triggers/TriggerMapData.h"
 #include "platform/core/Resources.h"
 
 class EnvironmentData : public platform::Asset, public IEnvironmentData {

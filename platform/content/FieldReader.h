@@ -66,6 +66,13 @@ private:
 template <class T>
 concept HasFieldList = requires(T& t, class FieldReader& r) { t.Fields(r); };
 
+// A class that reads itself from its JSON object (a node graph); a shared_ptr field of it may
+// then hold the object inline instead of {"asset": "path"}.
+template <class T>
+concept ReadsItsOwnContent = requires(T& t, const nlohmann::json& j, const std::string& path, LoadContext& c) {
+    t.ReadContent(j, path, c);
+};
+
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -176,6 +183,14 @@ public:
             if (j.is_null()) {
                 value = nullptr;
                 return;
+            }
+            if constexpr (ReadsItsOwnContent<A>) {
+                if (j.is_object() && !j.contains("asset")) {
+                    auto made = std::make_shared<A>();
+                    made->ReadContent(j, path, mContext);
+                    value = std::move(made);
+                    return;
+                }
             }
             if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string() || j.size() != 1)
                 Fail(path, "expected {\"asset\": \"path\"}", j);

@@ -1,16 +1,25 @@
 // TriggerData: one scare trigger ("Data/Trigger/<Id>"): its button (name, description, icon),
-// the minimap location it is listed under, its cooldown and whether it is a final trigger.
-// The behaviour graph that performs it is added with the trigger graphs.
+// the minimap location it is listed under, its cooldown, whether it is a final trigger, and the
+// behaviour graph that performs it, held inline under "Graph".
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "data/ITelvoData.h"
 #include "platform/core/Resources.h"
+#include "triggers/TriggerBehaviourGraph.h"
 
-class TriggerData : public platform::Asset, public ITelvoData {
+class ITriggerData : public ITelvoData {
+public:
+    virtual const std::shared_ptr<TriggerBehaviourGraph>& Graph() const = 0;
+    virtual void SetGraph(std::shared_ptr<TriggerBehaviourGraph> graph) = 0;
+};
+
+class TriggerData : public platform::Asset, public ITriggerData {
 public:
     std::string _Id;
+    std::shared_ptr<TriggerBehaviourGraph> _Graph;
     std::string LocationId;  // compared without regard to letter case
     std::string Icon;        // sprite name of the button's picture
     std::string Name;
@@ -20,10 +29,13 @@ public:
 
     const std::string& Id() const override { return _Id; }
     void SetId(std::string id) override { _Id = std::move(id); }
+    const std::shared_ptr<TriggerBehaviourGraph>& Graph() const override { return _Graph; }
+    void SetGraph(std::shared_ptr<TriggerBehaviourGraph> graph) override { _Graph = std::move(graph); }
 
     template <class V>
     void Fields(V& v) {
         v("Id", _Id);
+        v("Graph", _Graph);
         v("LocationId", LocationId);
         v("Icon", Icon);
         v("Name", Name);

@@ -1,4 +1,4 @@
-#include "data/TriggerMapData.h"
+#include "triggers/TriggerMapData.h"
 
 #include "platform/content/Registry.h"
 

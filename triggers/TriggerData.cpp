@@ -1,4 +1,4 @@
-#include "data/TriggerData.h"
+#include "triggers/TriggerData.h"
 
 #include "platform/content/Registry.h"
 

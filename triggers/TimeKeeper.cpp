@@ -1,0 +1,13 @@
+#include "triggers/TimeKeeper.h"
+
+void TimeKeeper::UpdateTime(float deltaTime) {
+    if (!mTimerActive) return;
+    if (mOnUpdate) mOnUpdate(mCurrTime);
+    mCurrTime += deltaTime;
+    if (mTimeToWait < mCurrTime) {
+        mTimerActive = false;
+        mCurrTime = 0;
+        if (mOnComplete) mOnComplete();
+        mFlagForRemoval = true;
+    }
+}
