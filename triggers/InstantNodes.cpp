@@ -8,10 +8,7 @@
 #include "platform/render/Renderer.h"
 #include "services/TelvoAudioController.h"
 #include "triggers/EffectNodes.h"
-#if __has_include("world/items/TorchController.h")
 #include "world/items/TorchController.h"
-#define CABIN_HAS_TORCH 1
-#endif
 #include "triggers/TriggerObject.h"
 
 CABIN_REGISTER_NODE(AudioNode);
@@ -126,9 +123,8 @@ void ToggleObjectNode::OnEnter() {
 
 void TorchNode::OnEnter() {
     BecomeCurrent();
-#ifdef CABIN_HAS_TORCH
+    using TelvoStudios::ItemSystem::TorchController;
     if (TorchController* torch = TorchController::Get()) torch->SetTorch(TorchEnabled);
-#endif
     MoveNext();
 }
 

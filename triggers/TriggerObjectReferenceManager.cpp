@@ -10,8 +10,7 @@ CABIN_REGISTER_COMPONENT(TriggerObjectReferenceManager);
 void TriggerObjectReferenceManager::CreateObjectReference(const std::string& id, TriggerObject& triggerObj) {
     auto it = mObjects.find(id);
     if (it != mObjects.end() && it->second && it->second.get() != &triggerObj) {
-        platform::Log::Error("There is already a scene object with id [" + id + "] (" + triggerObj.gameObject().name() +
-                             ")");
+        platform::Log::Error("There is already a scene object with id [" + id + "]");
         return;
     }
     mObjects[id] = platform::Ref<TriggerObject>(&triggerObj);
