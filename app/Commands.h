@@ -13,6 +13,7 @@ void AddPlayCommand(CLI::App& app);
 void AddActorCommand(CLI::App& app);
 void AddDirectorCommand(CLI::App& app);
 void AddUiCommand(CLI::App& app);
+void AddGraphCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     cabin::app::AddRunCommand(app);
     cabin::app::AddPlayCommand(app);
     cabin::app::AddUiCommand(app);
+    cabin::app::AddGraphCommand(app);
     cabin::app::AddRoomsCommand(app);
     cabin::app::AddActorCommand(app);
     cabin::app::AddDirectorCommand(app);
