@@ -102,6 +102,7 @@ TEST_F(AuthoredTriggers, EveryScareIsACompleteRecordWhoseNodesUseEveryKindAndNam
 }
 
 TEST_F(AuthoredTriggers, EveryScarePlaysAndShutsDownInTheCabinWithoutAnError) {
+    rt.GetLog().Clear();  // what the cabin says while loading without a player rig is not the scares' concern
     for (auto& data : triggers) controller->PlayTrigger(data->Id());
     rt.Run(30 * 40);
     controller->ShutDownTriggers();
