@@ -304,6 +304,7 @@ TEST_F(EffectNodes, AChaserMovesAtLeastOnceAndEndsTheGameOnBothDevicesWhenItReac
     for (TriggerDevice* d : {&actor, &director}) {
         auto s = d->Enter();
         EXPECT_EQ(ActorNetworkedData::Get()->EndState(), ActorNetworkedData::GameEndState::ActorLost) << d->rt->name();
+        EXPECT_EQ(StateMachine::Get()->CurrentState(), GameState::EndGame) << d->rt->name();
     }
 }
 

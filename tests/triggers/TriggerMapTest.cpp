@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/SceneManager.h"
 #include "platform/graph/Node.h"
 #include "support/TempContent.h"
 #include "triggers/TriggerData.h"
+#include "triggers/TriggerMapController.h"
 #include "triggers/TriggerMapData.h"
 #include "triggers/TriggerMapNodes.h"
 
@@ -184,4 +187,21 @@ TEST_F(TriggerMaps, ARecordWithoutDescriptionOrCooldownTakesTheDefaults) {
     EXPECT_EQ(record->Description, "Trigger Description");
     EXPECT_FLOAT_EQ(record->Cooldown, 5.0f);
     EXPECT_FALSE(record->IsFinalTrigger);
+}
+
+TEST_F(TriggerMaps, TheMapControllerWalksAMapFromItsStartAndShutsDownIntoItsScenarioChoice) {
+    auto map = Map(R"({"nodes": [
+        {"id": "start", "type": "MapStartNode"}, {"id": "intro", "type": "ActNode"},
+        {"id": "choose", "type": "ScenarioNode", "triggerExits": [)" + T("A") + R"(]}],
+      "connections": [{"from": "start.Exit", "to": "intro.Enter"}]})");
+    rt.GetSceneManager().CreateScene("Dev");
+    auto* controller = platform::GameObject::Create("MapController")->AddComponent<TriggerMapController>();
+    controller->PlayTrigger("M1");
+    EXPECT_EQ(CurrentId(*map), "intro");
+    EXPECT_EQ(controller->ActiveMaps(), std::vector<std::string>{"M1"});
+    controller->PlayTrigger("Nope");
+    EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Error, "Can't start trigger graph becuase Nope does not exist in data."));
+    controller->ShutDownTriggers();
+    EXPECT_EQ(CurrentId(*map), "choose");
+    EXPECT_TRUE(controller->ActiveMaps().empty());
 }
