@@ -1,0 +1,177 @@
+#include "app/play/actor/ItemGestures.h"
+
+#include <cmath>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/vr/CameraRig.h"
+#include "platform/vr/VrDriver.h"
+#include "platform/vr/VrService.h"
+
+namespace cabin::play::actor {
+
+using platform::Vec3;
+
+namespace {
+constexpr float cHandSpeed = 0.8f;     // metres per second: an unhurried reach
+constexpr float cWalkSpeed = 0.9f;     // a careful step in the dark
+constexpr float cArrived = 0.005f;
+constexpr int cSettleFrames = 4;       // the hand is there a moment before the fingers close
+constexpr int cPressFrames = 6;        // a button held for a moment
+constexpr float cHoldOut = 0.45f;      // how far in front of the eyes a pointing hand is held
+const Vec3 cRest[2] = {{-0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, 0.2f}};  // by the eyes, on the level
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+Vec3 StepTo(const Vec3& from, const Vec3& to, float step) {
+    const Vec3 d = to - from;
+    const float length = glm::length(d);
+    return length <= step || length < 1e-6f ? to : from + d * (step / length);
+}
+}  // namespace
+
+platform::Transform* ItemGestures::TrackingSpace() const {
+    platform::Runtime::Scope scope(mDevice);
+    auto* vr = mDevice.FindService<platform::VrService>();
+    platform::CameraRig* rig = vr ? vr->rig() : nullptr;
+    return rig ? rig->trackingSpace() : nullptr;
+}
+
+Vec3 ItemGestures::ToTracking(const Vec3& world) const {
+    platform::Transform* space = TrackingSpace();
+    return space ? space->InverseTransformPoint(world) : world;
+}
+
+platform::Pose& ItemGestures::PoseOf(Hand hand) {
+    return hand == Hand::Left ? mDriver.state.leftHand : mDriver.state.rightHand;
+}
+
+uint32_t ItemGestures::GripOf(Hand hand) const {
+    return hand == Hand::Left ? platform::LHandTrigger : platform::RHandTrigger;
+}
+
+bool ItemGestures::InReach(const Vec3& worldPoint) const {
+    const Vec3 p = ToTracking(worldPoint);
+    const Vec3& head = mDriver.state.head.position;
+    return glm::length(Flat(p - head)) <= cArmReach && p.y >= cLowestReach && p.y <= head.y + 0.4f;
+}
+
+void ItemGestures::StepTowards(const Vec3& worldPoint, float distance) {
+    mStepping = true;
+    mStepTarget = worldPoint;
+    mStepDistance = distance;
+}
+
+bool ItemGestures::Grab(Hand hand, const Vec3& worldPoint) {
+    if (!InReach(worldPoint)) return false;
+    if (Holding(hand)) Release(hand);
+    HandMove& move = mHands[Index(hand)];
+    move.phase = Phase::Moving;
+    move.targetIsWorld = true;
+    move.target = worldPoint;
+    move.aiming = false;
+    return true;
+}
+
+void ItemGestures::Release(Hand hand) {
+    mDriver.Release(GripOf(hand));
+    mHands[Index(hand)].gripped = false;
+}
+
+void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
+    HandMove& move = mHands[Index(hand)];
+    move.phase = Phase::Moving;
+    move.targetIsWorld = false;
+    move.aiming = true;
+    move.aim = worldPoint;
+}
+
+void ItemGestures::Rest(Hand hand) {
+    HandMove& move = mHands[Index(hand)];
+    move.phase = Phase::Moving;
+    move.targetIsWorld = false;
+    move.aiming = false;
+    move.target = cRest[Index(hand)];
+}
+
+void ItemGestures::PressInventory() {
+    mDriver.Press(platform::ButtonA);
+    mButtonFrames = 2 * cPressFrames;  // held for a moment, then let go for as long
+}
+
+bool ItemGestures::Busy() const {
+    if (mStepping || mButtonFrames > 0) return true;
+    for (const HandMove& move : mHands)
+        if (move.phase != Phase::Idle) return true;
+    return false;
+}
+
+void ItemGestures::MoveHead(float step) {
+    Vec3& head = mDriver.state.head.position;
+    const Vec3 target = ToTracking(mStepTarget);
+    const Vec3 away = Flat(head - target);
+    const float gap = glm::length(away);
+    if (gap <= mStepDistance + cArrived) {
+        mStepping = false;
+        return;
+    }
+    const Vec3 stop = Flat(target) + away * (mStepDistance / gap);
+    const Vec3 before = head;
+    const Vec3 next = StepTo(Flat(head), stop, step);
+    head = {next.x, head.y, next.z};
+    // The hands come along with the body unless they are reaching for something.
+    for (int i = 0; i < 2; ++i)
+        if (mHands[i].phase == Phase::Idle || !mHands[i].targetIsWorld)
+            PoseOf(i == 0 ? Hand::Left : Hand::Right).position += head - before;
+}
+
+void ItemGestures::MoveHand(Hand hand, float step) {
+    HandMove& move = mHands[Index(hand)];
+    platform::Pose& pose = PoseOf(hand);
+    const Vec3& head = mDriver.state.head.position;
+    Vec3 target;
+    if (move.targetIsWorld) {
+        target = ToTracking(move.target);
+    } else if (move.aiming) {
+        const Vec3 aim = ToTracking(move.aim);
+        Vec3 toward = Flat(aim - head);
+        toward = glm::length(toward) > 1e-4f ? glm::normalize(toward) : Vec3(0, 0, 1);
+        target = head + toward * cHoldOut + Vec3(0, -0.3f, 0);
+        const Vec3 look = aim - pose.position;
+        if (glm::length(look) > 1e-4f) pose.rotation = platform::Math::LookRotation(glm::normalize(look));
+    } else {
+        target = head + move.target;
+    }
+    switch (move.phase) {
+        case Phase::Idle: return;
+        case Phase::Moving:
+            pose.position = StepTo(pose.position, target, step);
+            if (glm::length(pose.position - target) > cArrived) return;
+            if (!move.targetIsWorld) {
+                move.phase = Phase::Idle;
+                return;
+            }
+            move.phase = Phase::Closing;
+            move.frames = cSettleFrames;
+            return;
+        case Phase::Closing:
+            pose.position = target;  // what it reaches for may still be settling
+            if (--move.frames > 0) return;
+            mDriver.Press(GripOf(hand));
+            move.gripped = true;
+            move.phase = Phase::Idle;
+            move.targetIsWorld = false;
+            move.target = pose.position - head;  // held where it was taken, until told otherwise
+            return;
+    }
+}
+
+void ItemGestures::Frame() {
+    const float dt = static_cast<float>(mDevice.time().deltaTime);
+    if (mStepping) MoveHead(cWalkSpeed * dt);
+    MoveHand(Hand::Left, cHandSpeed * dt);
+    MoveHand(Hand::Right, cHandSpeed * dt);
+    if (mButtonFrames > 0 && --mButtonFrames == cPressFrames) mDriver.Release(platform::ButtonA);
+}
+
+}  // namespace cabin::play::actor

@@ -1,0 +1,82 @@
+// The VR player's hands with things, as a person in a headset moves them: stepping up to
+// something in the play space, reaching out and closing the grip on it, holding what the hand
+// has and pointing it somewhere, opening the grip, and the inventory button. Each gesture
+// writes the driver's state once per frame (Frame()); a person's pace, never a call into game
+// code. Places are world points, as the player sees them; the gestures turn them into the
+// headset's tracking space each frame, so they stay true while the rig moves.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/core/Math.h"
+#include "platform/vr/VrTypes.h"
+
+namespace platform {
+class Runtime;
+class ScriptedVrDriver;
+class Transform;
+}  // namespace platform
+
+namespace cabin::play::actor {
+
+class ItemGestures {
+public:
+    enum class Hand { Left = 0, Right = 1 };
+
+    // How far a hand reaches from the eyes, sideways, and how low a person bends for it.
+    static constexpr float cArmReach = 0.75f;
+    static constexpr float cLowestReach = 0.15f;
+
+    ItemGestures(platform::Runtime& device, platform::ScriptedVrDriver& driver) : mDevice(device), mDriver(driver) {}
+
+    // Walks in the play space until the eyes are within `distance` (sideways) of the point.
+    void StepTowards(const platform::Vec3& worldPoint, float distance = 0.45f);
+    // Moves the hand to the point and closes its grip there. False (and nothing moves) when
+    // the point is out of arm's reach: step closer first.
+    bool Grab(Hand hand, const platform::Vec3& worldPoint);
+    // Opens the grip: whatever the hand holds is let go where it is.
+    void Release(Hand hand);
+    // Holds the hand out in front of the eyes, pointing at the point (a torch's beam goes there).
+    void PointAt(Hand hand, const platform::Vec3& worldPoint);
+    // Brings the hand back to the side, keeping the grip as it is.
+    void Rest(Hand hand);
+    // A on the right controller: show or hide the tool belt.
+    void PressInventory();
+
+    bool InReach(const platform::Vec3& worldPoint) const;
+    bool Holding(Hand hand) const { return mHands[Index(hand)].gripped; }
+    bool Busy() const;
+    // Once per frame, after the device's step.
+    void Frame();
+
+private:
+    enum class Phase { Idle, Moving, Closing };
+    struct HandMove {
+        Phase phase = Phase::Idle;
+        bool targetIsWorld = false;
+        platform::Vec3 target{0};  // world point, or tracking-space rest place
+        platform::Vec3 aim{0};     // world point the hand points at
+        bool aiming = false;
+        bool gripped = false;
+        int frames = 0;
+    };
+
+    static int Index(Hand hand) { return hand == Hand::Left ? 0 : 1; }
+    platform::Transform* TrackingSpace() const;
+    platform::Vec3 ToTracking(const platform::Vec3& world) const;
+    platform::Pose& PoseOf(Hand hand);
+    uint32_t GripOf(Hand hand) const;
+    void MoveHand(Hand hand, float step);
+    void MoveHead(float step);
+
+    platform::Runtime& mDevice;
+    platform::ScriptedVrDriver& mDriver;
+    std::array<HandMove, 2> mHands{};
+    bool mStepping = false;
+    platform::Vec3 mStepTarget{0};
+    float mStepDistance = 0;
+    int mButtonFrames = 0;
+};
+
+}  // namespace cabin::play::actor

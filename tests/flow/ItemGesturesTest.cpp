@@ -1,0 +1,123 @@
+// The VR player's hands on the game's own content, through the simulated headset: the kit the
+// skipped tutorial hands over is taken off the belt, held out, and let go back onto it.
+#include "app/play/actor/ItemGestures.h"
+#include "flow/LobbyWalk.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/vr/VrDriver.h"
+#include "platform/vr/VrService.h"
+
+using namespace flow_test;
+using cabin::play::actor::ItemGestures;
+using platform::LogLevel;
+using platform::Vec3;
+using Hand = ItemGestures::Hand;
+
+namespace {
+
+class Hands : public Lobby {
+protected:
+    void SetUp() override {
+        d.Start({{"PR_HasGameStarted", 1}});
+        std::string roomName;
+        ASSERT_TRUE(ActorToPaper(roomName));
+        auto scope = d.actor().Enter();
+        driver = dynamic_cast<platform::ScriptedVrDriver*>(d.actor().rt->Service<platform::VrService>().driver());
+        ASSERT_NE(driver, nullptr);
+        gestures = std::make_unique<ItemGestures>(*d.actor().rt, *driver);
+        ASSERT_TRUE(Until([&] { return InSlot(kBeltTorch) && InSlot(kBeltMap); }, 240)) << "the kit never came to rest on the belt";
+    }
+    // Frames of the Actor with the gestures running, until `done` or `frames` ran out.
+    bool Until(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            d.Step();
+            gestures->Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    bool Settle(int frames = 240) { return Until([&] { return !gestures->Busy(); }, frames); }
+    bool InSlot(const std::string& path) {
+        auto scope = d.actor().Enter();
+        platform::GameObject* item = platform::GameObject::Find(path);
+        return item && glm::length(item->transform().localPosition()) < 1e-4f;
+    }
+    platform::GameObject* At(const std::string& path) {
+        auto scope = d.actor().Enter();
+        return platform::GameObject::Find(path);
+    }
+    Vec3 Where(const std::string& path) {
+        auto scope = d.actor().Enter();
+        return platform::GameObject::Find(path)->transform().position();
+    }
+    bool Lit(const std::string& torchPath) {
+        platform::GameObject* beam = At(torchPath + "/Beam");
+        return beam && beam->activeInHierarchy();
+    }
+
+    static constexpr const char* kBeltTorch = "VRBody/VRRig/ToolBelt/TorchSlot/Torch";
+    static constexpr const char* kBeltMap = "VRBody/VRRig/ToolBelt/MapSlot/Map";
+    platform::ScriptedVrDriver* driver = nullptr;
+    std::unique_ptr<ItemGestures> gestures;
+};
+
+TEST_F(Hands, TheTorchTakenOffTheBeltLightsWhereItPointsAndGoesBackDarkWhenLetGo) {
+    Settle();
+    EXPECT_FALSE(Lit(kBeltTorch));
+    ASSERT_TRUE(gestures->Grab(Hand::Right, Where(kBeltTorch)));
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Until([&] { return At(kBeltTorch) == nullptr; }, 30)) << "the torch stayed on the belt";
+    EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrab Torch"));
+    platform::GameObject* torch = At("Torch");
+    ASSERT_NE(torch, nullptr);
+    EXPECT_TRUE(Lit("Torch"));
+
+    // Held out at the paper, the beam follows the hand there.
+    const Vec3 paper = Where("Cabin/RoomNamePaper");
+    gestures->PointAt(Hand::Right, paper);
+    ASSERT_TRUE(Settle());
+    Vec3 beam, ahead;
+    {
+        auto scope = d.actor().Enter();
+        platform::Transform& t = platform::GameObject::Find("Torch/Beam")->transform();
+        beam = t.position();
+        ahead = t.forward();
+    }
+    EXPECT_GT(glm::dot(glm::normalize(paper - beam), ahead), 0.95f);
+
+    gestures->Release(Hand::Right);
+    gestures->Rest(Hand::Right);
+    ASSERT_TRUE(Until([&] { return At(kBeltTorch) != nullptr; }, 30)) << "the torch did not go back to the belt";
+    EXPECT_FALSE(Lit(kBeltTorch));
+    EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrabEnd Torch"));
+}
+
+TEST_F(Hands, SomethingOutOfReachIsNotGrabbedUntilThePlayerStepsUpToIt) {
+    Settle();
+    const Vec3 paper = Where("Cabin/RoomNamePaper");
+    EXPECT_FALSE(gestures->Grab(Hand::Left, paper + Vec3(3, 0, 3)));
+    EXPECT_FALSE(gestures->Busy());
+    gestures->StepTowards(paper);
+    ASSERT_TRUE(Settle(600));
+    EXPECT_TRUE(gestures->InReach(paper));
+    // The body came along with the steps.
+    Vec3 body;
+    {
+        auto scope = d.actor().Enter();
+        body = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform().position();
+    }
+    EXPECT_LT(glm::length(Vec3(paper.x - body.x, 0, paper.z - body.z)), 0.5f);
+}
+
+TEST_F(Hands, TheInventoryButtonHidesTheBeltAndShowsItAgain) {
+    Settle();
+    ASSERT_NE(At("VRBody/VRRig/ToolBelt"), nullptr);
+    gestures->PressInventory();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(At("VRBody/VRRig/ToolBelt"), nullptr);
+    gestures->PressInventory();
+    ASSERT_TRUE(Settle());
+    EXPECT_NE(At(kBeltTorch), nullptr);
+}
+
+}  // namespace
