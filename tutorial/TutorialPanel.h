@@ -8,10 +8,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Component.h"
+#include "platform/ui/UiEvent.h"
 
 class ActorMenu;
 
-class TutorialPanel : public platform::Behaviour {
+class TutorialPanel : public platform::Behaviour, public platform::IUiHandler {
 public:
     float _PageOffset = 1.0f;
     platform::Ref<platform::Transform> _HeadLocation;
@@ -42,6 +43,7 @@ public:
     void Hide();
     void Button_OpenMenu();
     void Button_CloseMenu() { Hide(); }
+    bool OnUiCall(std::string_view method, std::string_view argument) override;
 
     bool IsOpen() const { return mIsOpen; }
     bool IsFixed() const { return mIsFixed; }

@@ -2,6 +2,7 @@
 #include "tutorial/TutorialController.h"
 #include "tutorial/steps/Game_SkipTutorial.h"
 #include "tutorial/steps/Tut_Complete.h"
+#include "tutorial/steps/TutorialStepSupport.h"
 #include "ui/TelvoUIManagerVR.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
@@ -10,16 +11,8 @@
 CABIN_REGISTER_COMPONENT(Game_SkipTutorial);
 CABIN_REGISTER_COMPONENT(Tut_Complete);
 
-namespace {
-ActorView* View() {
-    TelvoUIManagerVR* ui = TelvoUIManagerVR::Get();
-    return ui ? ui->ActiveViewAs<ActorView>() : nullptr;
-}
-void GoTo(TutorialState state) {
-    if (TutorialController* controller = TutorialController::Get())
-        if (TutorialStateMachine* machine = controller->GetTutorialStateMachine()) machine->ChangeState(state);
-}
-}  // namespace
+using tutorial_steps::GoTo;
+using tutorial_steps::View;
 
 void Game_SkipTutorial::OnEnter() {
     ActorView* view = View();

@@ -1,0 +1,106 @@
+#include "app/play/actor/LocomotionGestures.h"
+
+#include <cmath>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/vr/CameraRig.h"
+#include "platform/vr/VrDriver.h"
+#include "platform/vr/VrService.h"
+
+namespace cabin::play::actor {
+
+namespace {
+constexpr float cSwingAmplitude = 0.15f;  // metres each way
+constexpr float cSwingHertz = 1.4f;
+constexpr double cAimSeconds = 0.6;  // a person's aim before letting go
+constexpr int cPressFrames = 6;     // a button held for a moment
+const platform::Vec3 cLeftRest{-0.2f, 1.1f, 0.2f};
+const platform::Vec3 cRightRest{0.2f, 1.1f, 0.2f};
+}  // namespace
+
+float LocomotionGestures::RigYaw() const {
+    platform::Runtime::Scope scope(mDevice);
+    auto* vr = mDevice.FindService<platform::VrService>();
+    platform::CameraRig* rig = vr ? vr->rig() : nullptr;
+    return rig && rig->trackingSpace() ? rig->trackingSpace()->eulerAngles().y : 0.0f;
+}
+
+void LocomotionGestures::Walk(float worldYaw, double seconds) {
+    mPhase = Phase::Walking;
+    mYaw = worldYaw;
+    mUntil = mDevice.time().time + seconds;
+    mDriver.Press(platform::LIndexTrigger | platform::RIndexTrigger);
+}
+
+void LocomotionGestures::Teleport(float metres) {
+    // The hand points down at the floor ahead: from 1.1 m up, `metres` away.
+    const float pitch = std::atan2(1.1f, metres) * 57.29578f;
+    mDriver.state.rightHand.rotation = platform::Math::Euler(pitch, 0, 0);
+    mDriver.Press(platform::RThumbstickUp);
+    mPhase = Phase::Aiming;
+    mUntil = mDevice.time().time + cAimSeconds;
+}
+
+void LocomotionGestures::Turn(bool right) { Press(right ? platform::RThumbstickRight : platform::RThumbstickLeft); }
+void LocomotionGestures::SwitchMovement() { Press(platform::ButtonB); }
+void LocomotionGestures::PressMenu() { Press(platform::ButtonStart); }
+
+void LocomotionGestures::Press(uint32_t buttons) {
+    mButtons = buttons;
+    mDriver.Press(buttons);
+    mPhase = Phase::Pressing;
+    mFrames = cPressFrames;
+}
+
+void LocomotionGestures::RestHands() {
+    mDriver.state.leftHand.position = cLeftRest;
+    mDriver.state.rightHand.position = cRightRest;
+    mDriver.state.leftHand.rotation = mDriver.state.rightHand.rotation = platform::Math::Identity();
+}
+
+void LocomotionGestures::Frame() {
+    const double now = mDevice.time().time;
+    switch (mPhase) {
+        case Phase::Idle: return;
+        case Phase::Walking: {
+            if (now >= mUntil) {
+                mDriver.Release(platform::LIndexTrigger | platform::RIndexTrigger);
+                RestHands();
+                mPhase = Phase::Idle;
+                return;
+            }
+            // Hands swing forward and back in opposite phase; they point where the player goes.
+            mSwingTime += mDevice.time().deltaTime;
+            const float z = cSwingAmplitude * static_cast<float>(std::sin(mSwingTime * 2.0 * M_PI * cSwingHertz));
+            mDriver.state.leftHand.position = cLeftRest + platform::Vec3(0, 0, z);
+            mDriver.state.rightHand.position = cRightRest - platform::Vec3(0, 0, z);
+            const platform::Quat heading = platform::Math::Euler(0, mYaw - RigYaw(), 0);
+            mDriver.state.leftHand.rotation = mDriver.state.rightHand.rotation = heading;
+            return;
+        }
+        case Phase::Aiming:
+            if (now < mUntil) return;
+            mDriver.Release(platform::RThumbstickUp);
+            mPhase = Phase::Releasing;
+            mFrames = cPressFrames;
+            return;
+        case Phase::Releasing:
+            if (--mFrames > 0) return;
+            RestHands();
+            mPhase = Phase::Idle;
+            return;
+        case Phase::Pressing:
+            if (--mFrames > 0) return;
+            mDriver.Release(mButtons);
+            mPhase = Phase::Letting;
+            mFrames = cPressFrames;
+            return;
+        case Phase::Letting:
+            if (--mFrames > 0) return;
+            mPhase = Phase::Idle;
+            return;
+    }
+}
+
+}  // namespace cabin::play::actor
