@@ -27,8 +27,13 @@ TEST_F(Walk, SwingingIntoAWallPushesTheHeadBackOutEveryTime) {
     // The head sphere (radius 0.11) may graze the face within one step, never pass it.
     EXPECT_LT(deepest, 2.5f);
     EXPECT_GT(HeadPosition().z, 2.0f);  // walked right up to it
-    EXPECT_FALSE(pendulor->outOfBounds());
     EXPECT_NEAR(BodyPosition().y, 0, 1e-4f);
+    // Pushing on for seconds empties the push-back bucket, so some corrections were rewinds;
+    // once the player lets go, every correction has ended.
+    HoldTriggers(false);
+    StillFrames(90);
+    EXPECT_FALSE(pendulor->outOfBounds());
+    EXPECT_EQ(pendulor->currentPreventionReason(), Reason::NONE);
 }
 
 TEST_F(Walk, AWallClipRewindsSavedPositionsBackAfterTheFadeAndSettles) {
@@ -76,7 +81,8 @@ TEST_F(Walk, ATableIsNotWalkedOnto) {
     const auto [lowest, highest] = WalkAhead(*this, [this](int n) { SwingFrames(n); });
     EXPECT_NEAR(lowest, 0, 1e-4f);
     EXPECT_NEAR(highest, 0, 1e-4f);  // a step up of 0.75 m is pushed back at once
-    EXPECT_LT(HeadPosition().z, 2.5f);
+    // At most one step over the edge, while a rewind (the bucket ran dry) waits to happen.
+    EXPECT_LT(HeadPosition().z, 2.5f + 8.0f / 90.0f);
     EXPECT_GT(HeadPosition().z, 2.0f);
 }
 
