@@ -92,17 +92,6 @@ void TutorialPanel::Hide() {
     mIsOpen = false;
 }
 
-bool TutorialPanel::OnUiCall(std::string_view method, std::string_view) {
-    if (method == "Button_OpenMenu") {
-        Button_OpenMenu();
-    } else if (method == "Button_CloseMenu") {
-        Button_CloseMenu();
-    } else {
-        return false;
-    }
-    return true;
-}
-
 void TutorialPanel::Button_OpenMenu() {
     if (_ActorMenu) _ActorMenu->Show(false);
 }

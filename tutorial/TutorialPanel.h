@@ -8,11 +8,11 @@
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Component.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/ui/UiMethods.h"
 
 class ActorMenu;
 
-class TutorialPanel : public platform::Behaviour, public platform::IUiHandler {
+class TutorialPanel : public platform::Behaviour {
 public:
     float _PageOffset = 1.0f;
     platform::Ref<platform::Transform> _HeadLocation;
@@ -33,6 +33,12 @@ public:
         v("_AudioCloseId", _AudioCloseId);
     }
 
+    template <class M>
+    static void UiMethods(M& m) {
+        m("Button_OpenMenu", &TutorialPanel::Button_OpenMenu);
+        m("Button_CloseMenu", &TutorialPanel::Button_CloseMenu);
+    }
+
     platform::Event<bool> OnChangeState;
 
     void Start() override;
@@ -43,7 +49,6 @@ public:
     void Hide();
     void Button_OpenMenu();
     void Button_CloseMenu() { Hide(); }
-    bool OnUiCall(std::string_view method, std::string_view argument) override;
 
     bool IsOpen() const { return mIsOpen; }
     bool IsFixed() const { return mIsFixed; }
