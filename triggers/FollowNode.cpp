@@ -1,5 +1,6 @@
 #include <glm/geometric.hpp>
 
+#include "flow/StateMachine.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -17,6 +18,15 @@ using platform::Transform;
 using platform::Vec3;
 
 namespace {
+
+// A chaser still running after the scenario ended (won at the exit, or already lost) must not
+// turn the result into a loss.
+bool ScenarioOver() {
+    StateMachine* machine = StateMachine::Get();
+    if (!machine) return false;
+    const GameState state = machine->CurrentState();
+    return state == GameState::EndGame || state == GameState::Restart;
+}
 
 Vec3 MoveTowards(const Vec3& from, const Vec3& to, float maxStep) {
     const Vec3 d = to - from;
@@ -63,7 +73,8 @@ platform::Routine FollowNode::FollowPlayer(Ref<Transform> mover) {
         }
         first = false;
         if (distance <= cReachDistance) {
-            if (_KillPlayerOnHit && actor) actor->SendEndingOverNetwork(ActorNetworkedData::GameEndState::ActorLost);
+            if (_KillPlayerOnHit && actor && !ScenarioOver())
+                actor->SendEndingOverNetwork(ActorNetworkedData::GameEndState::ActorLost);
             MoveNext();
             co_return;
         }

@@ -308,6 +308,24 @@ TEST_F(EffectNodes, AChaserMovesAtLeastOnceAndEndsTheGameOnBothDevicesWhenItReac
     }
 }
 
+TEST_F(EffectNodes, AChaserThatArrivesAfterTheScenarioEndedLeavesTheResultAlone) {
+    Objects(R"([{"name": "Hound", "position": [0, 0, 2], "components": [{"type": "TriggerObject", "_Id": "hound"}]}])");
+    Trigger("Chase", Chain(R"("type": "FollowNode", "ObjectId": "hound", "_FollowPlayer": true, "_KillPlayerOnHit": true,
+                             "_MoveSpeed": 4)"));
+    Start();
+    Play(actor, "Chase");
+    {
+        auto s = actor.Enter();
+        ActorNetworkedData::Get()->SendEndingOverNetwork(ActorNetworkedData::GameEndState::ActorWon);  // at the exit
+    }
+    ASSERT_GT(StepUntil([&] { return director.Logged(LogLevel::Info, Received("Chase name")); }, 20), 0);
+    Step(2);
+    for (TriggerDevice* d : {&actor, &director}) {
+        auto s = d->Enter();
+        EXPECT_EQ(ActorNetworkedData::Get()->EndState(), ActorNetworkedData::GameEndState::ActorWon) << d->rt->name();
+    }
+}
+
 TEST_F(EffectNodes, AFollowerOfAnObjectGoesOnWhenItArrivesAndStopsWithItsObject) {
     Objects(R"([
       {"name": "Chair", "components": [{"type": "TriggerObject", "_Id": "chair"}]},
