@@ -1,11 +1,11 @@
 #include "ui/FontManager.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "util/StringExtensions.h"
 
 CABIN_REGISTER_COMPONENT(FontManager);
 
@@ -72,9 +72,7 @@ void FontManager::ReadPlayerPreference() {
     CurrentFont = dyslexic ? DyslexicFont : Font;
     platform::Log::Info("Current Font is " + (CurrentFont ? CurrentFont->name() : std::string("(none)")));
     CurrentLineSpacing = dyslexic ? DyslexicLineSpacing : LineSpacing;
-    std::ostringstream spacing;
-    spacing << CurrentLineSpacing;
-    platform::Log::Info("Current Line Spacing is " + spacing.str());
+    platform::Log::Info("Current Line Spacing is " + StringExtensions::FloatText(CurrentLineSpacing));
     // Only the device's registered manager speaks for its texts.
     if (Get() == this) ApplyToFollowedTexts();
 }
