@@ -12,6 +12,7 @@
 #include "app/play/DirectorAutopilot.h"
 #include "app/play/ManualPilot.h"
 #include "app/play/Timeline.h"
+#include "app/web/WebDirector.h"
 #include "platform/core/Settings.h"
 
 namespace cabin::app {
@@ -29,13 +30,25 @@ struct DeviceOptions {
     double seconds = 300;
     uint64_t seed = 1;
     bool manual = false;
+    std::string web;  // [BIND:]PORT: a person plays the Director from a browser
+    bool secondsGiven = false;
 };
+
+constexpr double cWebSeconds = 3600;
 
 int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     if (!o.server.empty()) {
         std::string host, error;
         uint16_t port = 0;
         if (!ParseServerAddress(o.server, host, port, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    web::WebServerOptions webOptions;
+    if (!o.web.empty()) {
+        std::string error;
+        if (!web::ParseWebAddress(o.web, webOptions, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -54,7 +67,18 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     play::Timeline timeline(stdout);
     timeline.Watch(*device, name);
     std::unique_ptr<play::Autopilot> pilot;
-    if (o.manual) {
+    std::unique_ptr<web::WebDirector> page;
+    if (!o.web.empty()) {
+        page = std::make_unique<web::WebDirector>(*device, webOptions);
+        std::string error;
+        if (!page->Start(error)) {
+            std::fprintf(stderr, "director: --web: %s\n", error.c_str());
+            return 1;
+        }
+        page->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
+        std::printf("director: the Director's page is at %s\n", page->Url().c_str());
+        std::fflush(stdout);
+    } else if (o.manual) {
         pilot = std::make_unique<play::ManualPilot>(*device);
     } else if (role == VRPlayerType::Actor) {
         pilot = std::make_unique<play::ActorAutopilot>(*device);
@@ -62,18 +86,21 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
         const std::string room = o.room;
         pilot = std::make_unique<play::DirectorAutopilot>(*device, [room] { return room; });
     }
-    pilot->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
+    if (pilot) pilot->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
+    const bool person = o.manual || page;
+    const double seconds = page && !o.secondsGiven ? cWebSeconds : o.seconds;
 
     const auto start = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
     auto next = start;
     // After PreScenario the device stays a moment, so its last calls reach the other device.
     double doneAt = -1;
-    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < o.seconds) {
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
         device->Step();
         timeline.Frame();
-        pilot->Tick();
-        if (!o.manual && doneAt < 0 && timeline.StateOf(*device) == GameState::PreScenario) {
+        if (pilot) pilot->Tick();
+        if (page) page->Frame();
+        if (!person && doneAt < 0 && timeline.StateOf(*device) == GameState::PreScenario) {
             std::printf("%s: reached PreScenario\n", name.c_str());
             doneAt = device->time().realtime;
         }
@@ -81,8 +108,8 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
         next += frame;
         std::this_thread::sleep_until(next);
     }
-    if (o.manual) return 0;
-    std::fprintf(stderr, "%s: did not reach PreScenario within %.0f s (state %s)\n", name.c_str(), o.seconds,
+    if (person) return 0;
+    std::fprintf(stderr, "%s: did not reach PreScenario within %.0f s (state %s)\n", name.c_str(), seconds,
                  platform::EnumName(timeline.StateOf(*device)).c_str());
     return 1;
 }
@@ -97,7 +124,10 @@ CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOpti
     cmd->add_option("--seconds", o->seconds, "Give up after this long")->capture_default_str();
     cmd->add_option("--seed", o->seed, "Random seed")->capture_default_str();
     cmd->add_flag("--manual", o->manual, "Take input from the terminal instead of the autopilot");
-    cmd->callback([role, o] { SetExitCode(RunDevice(role, *o)); });
+    cmd->callback([role, o, cmd] {
+        o->secondsGiven = cmd->count("--seconds") > 0;
+        SetExitCode(RunDevice(role, *o));
+    });
     return cmd;
 }
 
@@ -113,6 +143,11 @@ void AddDirectorCommand(CLI::App& app) {
     CLI::App* cmd = AddDevice(app, VRPlayerType::Director, o,
                               "Run the phone device (the Director) against a room server, in real time.");
     cmd->add_option("--room", o->room, "The room name the VR player reads out (for the autopilot)");
+    cmd->add_option("--web", o->web,
+                    "Serve the Director's screen as a web page at [BIND:]PORT (BIND defaults to 127.0.0.1; "
+                    "0.0.0.0 lets phones on the network in) and play it from there")
+        ->excludes("--manual")
+        ->excludes("--room");
 }
 
 }  // namespace cabin::app

@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
 #include "app/play/PlaySession.h"
+#include "app/web/WebDirector.h"
 
 namespace cabin::app {
 
@@ -24,6 +25,8 @@ struct PlayOptions {
     bool realtime = false;
     bool verbose = false;
     std::string timeServer;
+    std::string web;        // [BIND:]PORT of the Director's page
+    bool webWatch = false;  // the autopilot plays until a page takes over
 };
 
 // A folder of its own for each run unless one is given, so every play starts the same way.
@@ -43,8 +46,18 @@ int Play(const PlayOptions& o) {
             return 2;
         }
     }
+    web::WebServerOptions webOptions;
+    if (!o.web.empty()) {
+        std::string error;
+        if (!web::ParseWebAddress(o.web, webOptions, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+    // A person at a page plays at the wall clock.
+    const bool realtime = o.realtime || !o.web.empty();
     const auto folder = RunFolder(o);
-    play::PlaySettings settings{o.content, folder, o.server, o.seed, o.realtime, o.verbose, o.timeServer};
+    play::PlaySettings settings{o.content, folder, o.server, o.seed, realtime, o.verbose, o.timeServer};
     std::string actorState, directorState;
     bool done = false;
     int frame = 0;
@@ -56,14 +69,31 @@ int Play(const PlayOptions& o) {
             std::fprintf(stderr, "play: %s\n", error.c_str());
             return 1;
         }
+        std::unique_ptr<web::WebDirector> page;
+        if (!o.web.empty()) {
+            page = std::make_unique<web::WebDirector>(session.director(), webOptions);
+            page->SetAutopilotPlaying(o.webWatch);
+            if (!page->Start(error)) {
+                std::fprintf(stderr, "play: --web: %s\n", error.c_str());
+                return 1;
+            }
+            page->SetNarrator([&session](const std::string& line) { session.NoteDirector(line); });
+            session.SetDirectorAutopilot(o.webWatch);
+            std::printf("play: the Director's page is at %s\n", page->Url().c_str());
+            std::fflush(stdout);
+        }
         const auto wallStart = std::chrono::steady_clock::now();
         const auto frameTime =
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
         auto next = wallStart;
         for (; frame < o.frames && !done; ++frame) {
             session.Step();
+            if (page) {
+                page->Frame();
+                if (page->PageHasActed()) session.SetDirectorAutopilot(false);
+            }
             done = session.Done();
-            if (o.realtime) std::this_thread::sleep_until(next += frameTime);
+            if (realtime) std::this_thread::sleep_until(next += frameTime);
         }
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         actorState = session.ActorState();
@@ -94,7 +124,17 @@ void AddPlayCommand(CLI::App& app) {
         ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
     play->add_flag("--realtime", options->realtime, "Run in real time instead of as fast as possible");
     play->add_flag("--verbose", options->verbose, "Also print both devices' logs");
-    play->callback([options] { SetExitCode(Play(*options)); });
+    play->add_option("--web", options->web,
+                     "Serve the Director's screen as a web page at [BIND:]PORT and play the Director from it "
+                     "(in real time; BIND defaults to 127.0.0.1)");
+    play->add_flag("--web-watch", options->webWatch,
+                   "With --web: the Director's autopilot plays until a page takes over with a tap")
+        ->needs("--web");
+    play->callback([options, play] {
+        // A person at the page gets an hour unless told otherwise.
+        if (!options->web.empty() && play->count("--frames") == 0) options->frames = 90 * 3600;
+        SetExitCode(Play(*options));
+    });
 }
 
 }  // namespace cabin::app

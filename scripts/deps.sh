@@ -3,7 +3,10 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libcli11-dev libssl-dev
   libbullet-dev libenet-dev libpugixml-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
-  libbenchmark-dev)
+  libbenchmark-dev libboost-dev)
+# The web page's browser tests: Debian's Chromium, and Node.js where none is installed.
+packages+=(chromium)
+command -v node >/dev/null 2>&1 || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

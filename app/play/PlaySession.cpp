@@ -47,7 +47,7 @@ void PlaySession::Step() {
     mDirector->Step();
     mTimeline.Frame();
     mActorPilot->Tick();
-    mDirectorPilot->Tick();
+    if (mDirectorPilotOn) mDirectorPilot->Tick();
 }
 
 bool PlaySession::Done() const {

@@ -36,6 +36,11 @@ public:
     std::string ActorState() const;
     std::string DirectorState() const;
 
+    platform::Runtime& director() { return *mDirector; }
+    // Off: the Director's autopilot stands aside (a person plays the Director from a page).
+    void SetDirectorAutopilot(bool on) { mDirectorPilotOn = on; }
+    void NoteDirector(const std::string& line) { mTimeline.Note(*mDirector, line); }
+
 private:
     PlaySettings mSettings;
     platform::net::LocalHub mHub;  // outlives the devices connected to it
@@ -44,6 +49,7 @@ private:
     Timeline mTimeline;
     std::unique_ptr<ActorAutopilot> mActorPilot;
     std::unique_ptr<DirectorAutopilot> mDirectorPilot;
+    bool mDirectorPilotOn = true;
 };
 
 }  // namespace cabin::play

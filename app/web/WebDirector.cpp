@@ -1,0 +1,177 @@
+#include "app/web/WebDirector.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Runtime.h"
+#include "platform/ui/UiInput.h"
+
+namespace cabin::web {
+
+using nlohmann::json;
+
+namespace {
+constexpr size_t cMaxMessagesPerFrame = 32;
+constexpr size_t cMaxPathBytes = 512;
+constexpr size_t cMaxTypedBytes = 256;
+constexpr float cMaxScrollPixels = 4000;
+
+// Typed text: well-formed UTF-8 without control characters.
+bool ValidUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t extra = 0;
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c >= 0x80) {
+            if ((c >> 5) == 0x6) extra = 1;
+            else if ((c >> 4) == 0xE) extra = 2;
+            else if ((c >> 3) == 0x1E) extra = 3;
+            else return false;
+        }
+        if (i + extra >= s.size() && extra > 0) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string LastName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const std::string* StringField(const json& j, const char* name, size_t cap) {
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_string()) return nullptr;
+    const std::string& s = it->get_ref<const std::string&>();
+    return s.size() <= cap ? &s : nullptr;
+}
+
+}  // namespace
+
+bool ParseWebAddress(const std::string& text, WebServerOptions& options, std::string& error) {
+    std::string bind = options.bind, port = text;
+    if (const auto colon = text.rfind(':'); colon != std::string::npos) {
+        bind = text.substr(0, colon);
+        port = text.substr(colon + 1);
+        if (bind.size() >= 2 && bind.front() == '[' && bind.back() == ']') bind = bind.substr(1, bind.size() - 2);
+    }
+    unsigned value = 0;
+    auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (bind.empty() || port.empty() || ec != std::errc() || end != port.data() + port.size() || value > 65535) {
+        error = "--web: expected PORT or BIND:PORT (a port from 0 to 65535), got '" + text + "'";
+        return false;
+    }
+    options.bind = bind;
+    options.port = static_cast<uint16_t>(value);
+    return true;
+}
+
+WebDirector::WebDirector(platform::Runtime& device, WebServerOptions options)
+    : mDevice(device), mServer(std::move(options)) {}
+
+WebDirector::~WebDirector() = default;
+
+bool WebDirector::Start(std::string& error) {
+    if (!mServer.Start(error)) return false;
+    SetAutopilotPlaying(mAutopilot);
+    return true;
+}
+
+std::string WebDirector::Url() const {
+    std::string host = mServer.bindAddress();
+    if (host == "0.0.0.0" || host == "::") host = "THIS-MACHINE'S-ADDRESS";
+    else if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return "http://" + host + ":" + std::to_string(mServer.port()) + "/";
+}
+
+void WebDirector::SetAutopilotPlaying(bool playing) {
+    mAutopilot = playing;
+    json status{{"t", "status"},
+                {"pilot", playing ? "autopilot" : "page"},
+                {"text", playing ? "The autopilot is playing the Director. Tap the screen to take over."
+                                 : "You play the Director."}};
+    mServer.SetStatus(status.dump());
+}
+
+void WebDirector::Frame() {
+    std::vector<PageMessage> messages = mServer.Take();
+    if (!messages.empty()) {
+        const PageView now = ReadPageView(mDevice);
+        size_t handled = 0;
+        for (auto& m : messages) {
+            if (handled++ >= cMaxMessagesPerFrame) {
+                ++mDropped;
+                continue;
+            }
+            Apply(m, now);
+        }
+    }
+    PageView view = ReadPageView(mDevice);
+    if (!mPublished) {
+        mServer.Publish(FullMessage(view, ++mSeq).dump(), {});
+        mPublished = true;
+    } else {
+        json diff = DiffMessage(mShown, view, mSeq + 1);
+        if (diff.is_null()) {
+            mShown = std::move(view);
+            return;
+        }
+        ++mSeq;
+        mServer.Publish(FullMessage(view, mSeq).dump(), diff.dump());
+    }
+    mShown = std::move(view);
+}
+
+void WebDirector::Apply(const PageMessage& message, const PageView& view) {
+    json j = json::parse(message.text, nullptr, false);
+    if (!message.controlling || !j.is_object() || !j.contains("t") || !j["t"].is_string()) {
+        ++mDropped;
+        return;
+    }
+    const std::string& type = j["t"].get_ref<const std::string&>();
+    const std::string* path = StringField(j, "path", cMaxPathBytes);
+    platform::Runtime::Scope scope(mDevice);
+    platform::UiInputResult result = platform::UiInputResult::NotFound;
+    std::string said;
+    if (type == "tap" && path && view.Allows(view.tappable, *path)) {
+        result = platform::UiInput::Tap(*path);
+        said = "the page taps " + LastName(*path);
+    } else if (type == "type" && path && view.Allows(view.typeable, *path)) {
+        const std::string* text = StringField(j, "text", cMaxTypedBytes);
+        if (!text || !ValidUtf8(*text)) {
+            ++mDropped;
+            return;
+        }
+        result = platform::UiInput::Type(*path, *text);
+        said = "the page types \"" + *text + "\" into " + LastName(*path);
+    } else if (type == "scroll" && path && view.Allows(view.scrollable, *path)) {
+        auto number = [&](const char* name) {
+            auto it = j.find(name);
+            const double v = it != j.end() && it->is_number() ? it->get<double>() : 0.0;
+            return std::isfinite(v) ? static_cast<float>(std::clamp(v, -double(cMaxScrollPixels), double(cMaxScrollPixels))) : 0.0f;
+        };
+        result = platform::UiInput::Drag(*path, {number("dx"), number("dy")});
+    } else {
+        ++mDropped;
+        return;
+    }
+    if (result != platform::UiInputResult::Delivered) {
+        ++mDropped;
+        return;
+    }
+    if (!mPageActed) {
+        mPageActed = true;
+        if (mAutopilot) {
+            SetAutopilotPlaying(false);
+            Say("a page takes over the Director");
+        }
+    }
+    if (!said.empty()) Say(said);
+}
+
+}  // namespace cabin::web

@@ -1,0 +1,358 @@
+#include "app/web/WebServer.h"
+
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include "app/web/WebAssets.h"
+
+namespace cabin::web {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+constexpr size_t cMaxRequestHeader = 8 * 1024;
+constexpr auto cIdleHttpTimeout = std::chrono::seconds(30);
+
+class LiveChannel;
+}  // namespace
+
+// Everything here runs on the server's thread, except the members under `mutex`.
+struct WebServer::Impl {
+    WebServerOptions options;
+    asio::io_context io{1};
+    tcp::acceptor acceptor{io};
+    std::thread thread;
+    uint16_t boundPort = 0;
+
+    // Server thread only.
+    std::map<uint64_t, std::weak_ptr<LiveChannel>> pages;
+    uint64_t nextPage = 1;
+    uint64_t controller = 0;
+    std::shared_ptr<const std::string> full, status;
+
+    // Shared with the device's thread.
+    mutable std::mutex mutex;
+    std::vector<PageMessage> inbox;
+    std::map<uint64_t, size_t> queued;
+    size_t open = 0;
+
+    void Accept();
+    void Opened(const std::shared_ptr<LiveChannel>& page);
+    void Closed(uint64_t id);
+    void Broadcast(const std::shared_ptr<const std::string>& text);
+    void Deliver(uint64_t id, std::string text);
+    std::shared_ptr<const std::string> RoleMessage(uint64_t id) const {
+        return std::make_shared<const std::string>(std::string(R"({"t":"role","role":")") +
+                                                   (id == controller ? "control" : "watch") + "\"}");
+    }
+};
+
+namespace {
+
+class LiveChannel : public std::enable_shared_from_this<LiveChannel> {
+public:
+    LiveChannel(WebServer::Impl* server, tcp::socket socket, uint64_t id)
+        : mServer(server), mSocket(std::move(socket)), mId(id) {}
+
+    uint64_t id() const { return mId; }
+
+    void Open(http::request<http::empty_body> request) {
+        mSocket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        mSocket.read_message_max(mServer->options.maxMessageBytes);
+        mSocket.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) return;
+            self->mServer->Opened(self);
+            self->Read();
+        });
+    }
+
+    void Send(std::shared_ptr<const std::string> text) {
+        // A page that cannot keep up is closed; on reconnecting it gets the whole view again.
+        if (mOutbox.size() >= 64) {
+            Close();
+            return;
+        }
+        mOutbox.push_back(std::move(text));
+        if (mOutbox.size() == 1) Write();
+    }
+
+    void Close() {
+        if (mClosing) return;
+        mClosing = true;
+        mSocket.async_close(websocket::close_code::policy_error, [self = shared_from_this()](beast::error_code) {});
+    }
+
+private:
+    void Read() {
+        mSocket.async_read(mBuffer, [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) {
+                self->mServer->Closed(self->mId);
+                return;
+            }
+            if (self->mSocket.got_text())
+                self->mServer->Deliver(self->mId, beast::buffers_to_string(self->mBuffer.data()));
+            self->mBuffer.consume(self->mBuffer.size());
+            self->Read();
+        });
+    }
+
+    void Write() {
+        mSocket.text(true);
+        mSocket.async_write(asio::buffer(*mOutbox.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) return;
+            self->mOutbox.pop_front();
+            if (!self->mOutbox.empty()) self->Write();
+        });
+    }
+
+    WebServer::Impl* mServer;
+    websocket::stream<beast::tcp_stream> mSocket;
+    beast::flat_buffer mBuffer;
+    std::deque<std::shared_ptr<const std::string>> mOutbox;
+    uint64_t mId;
+    bool mClosing = false;
+};
+
+// One HTTP connection: files by GET, or the upgrade to a live channel.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+public:
+    HttpConnection(WebServer::Impl* server, tcp::socket socket)
+        : mServer(server), mStream(std::move(socket)) {}
+
+    void Read() {
+        mParser.emplace();
+        mParser->header_limit(cMaxRequestHeader);
+        mParser->body_limit(0);
+        mStream.expires_after(cIdleHttpTimeout);
+        http::async_read(mStream, mBuffer, *mParser, [self = shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) {
+                beast::error_code ignored;
+                self->mStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                return;
+            }
+            self->Handle(self->mParser->release());
+        });
+    }
+
+private:
+    static bool SameOrigin(const http::request<http::empty_body>& request) {
+        // A browser names the page's origin; refuse pages of other sites, which a phone's
+        // browser may have open too.
+        auto origin = request.find(http::field::origin);
+        if (origin == request.end()) return true;
+        auto host = request.find(http::field::host);
+        if (host == request.end()) return false;
+        const std::string expected = "http://" + std::string(host->value());
+        return origin->value() == expected;
+    }
+
+    void Handle(http::request<http::empty_body> request) {
+        if (websocket::is_upgrade(request)) {
+            if (request.target() != "/live" || !SameOrigin(request)) return Reply(request, http::status::forbidden, "Forbidden\n");
+            if (mServer->pages.size() >= mServer->options.maxPages)
+                return Reply(request, http::status::service_unavailable, "Too many pages are open\n");
+            mStream.expires_never();
+            auto page = std::make_shared<LiveChannel>(mServer, mStream.release_socket(), mServer->nextPage++);
+            mServer->pages.emplace(page->id(), page);
+            page->Open(std::move(request));
+            return;
+        }
+        if (request.method() != http::verb::get && request.method() != http::verb::head)
+            return Reply(request, http::status::method_not_allowed, "Only GET\n");
+        std::string_view target(request.target().data(), request.target().size());
+        if (auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
+        const WebAsset* asset = FindWebAsset(target);
+        if (!asset) return Reply(request, http::status::not_found, "Not found\n");
+        Reply(request, http::status::ok, std::string(asset->body), asset->contentType);
+    }
+
+    void Reply(const http::request<http::empty_body>& request, http::status status, std::string body,
+               std::string_view type = "text/plain; charset=utf-8") {
+        auto response = std::make_shared<http::response<http::string_body>>(status, request.version());
+        response->set(http::field::server, "cabin");
+        response->set(http::field::content_type, beast::string_view(type.data(), type.size()));
+        response->set(http::field::cache_control, "no-store");
+        response->set("X-Content-Type-Options", "nosniff");
+        response->set("Content-Security-Policy",
+                      "default-src 'self'; connect-src 'self'; img-src 'self' data:; style-src 'self'; frame-ancestors 'none'");
+        response->keep_alive(request.keep_alive());
+        const bool head = request.method() == http::verb::head;
+        response->body() = std::move(body);
+        response->prepare_payload();
+        if (head) response->body().clear();
+        http::async_write(mStream, *response, [self = shared_from_this(), response](beast::error_code ec, size_t) {
+            if (ec) return;
+            if (!response->keep_alive()) {
+                beast::error_code ignored;
+                self->mStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                return;
+            }
+            self->Read();
+        });
+    }
+
+    WebServer::Impl* mServer;
+    beast::tcp_stream mStream;
+    beast::flat_buffer mBuffer;
+    std::optional<http::request_parser<http::empty_body>> mParser;
+};
+
+}  // namespace
+
+void WebServer::Impl::Accept() {
+    acceptor.async_accept([self = this](beast::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (!ec) std::make_shared<HttpConnection>(self, std::move(socket))->Read();
+        self->Accept();
+    });
+}
+
+void WebServer::Impl::Opened(const std::shared_ptr<LiveChannel>& page) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++open;
+    }
+    if (controller == 0) controller = page->id();
+    page->Send(RoleMessage(page->id()));
+    if (status) page->Send(status);
+    if (full) page->Send(full);
+}
+
+void WebServer::Impl::Closed(uint64_t id) {
+    if (pages.erase(id) == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (open > 0) --open;
+        queued.erase(id);
+    }
+    if (controller != id) return;
+    controller = 0;
+    for (auto& [other, weak] : pages)
+        if (auto page = weak.lock()) {
+            controller = other;
+            page->Send(RoleMessage(other));
+            break;
+        }
+}
+
+void WebServer::Impl::Broadcast(const std::shared_ptr<const std::string>& text) {
+    for (auto& [id, weak] : pages)
+        if (auto page = weak.lock()) page->Send(text);
+}
+
+void WebServer::Impl::Deliver(uint64_t id, std::string text) {
+    // A page that missed a change asks for the whole view again.
+    if (text == R"({"t":"resync"})") {
+        if (auto it = pages.find(id); it != pages.end() && full)
+            if (auto page = it->second.lock()) page->Send(full);
+        return;
+    }
+    std::shared_ptr<LiveChannel> flooding;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (++queued[id] > options.maxQueuedMessages) {
+            if (auto it = pages.find(id); it != pages.end()) flooding = it->second.lock();
+        } else {
+            inbox.push_back({id, id == controller, std::move(text)});
+        }
+    }
+    if (flooding) flooding->Close();
+}
+
+WebServer::WebServer(WebServerOptions options) : mImpl(std::make_unique<Impl>()) { mImpl->options = std::move(options); }
+
+WebServer::~WebServer() {
+    if (!mImpl->thread.joinable()) return;
+    Impl* impl = mImpl.get();
+    asio::steady_timer stop(impl->io);
+    asio::post(impl->io, [impl, &stop] {
+        beast::error_code ignored;
+        impl->acceptor.close(ignored);
+        for (auto& [id, weak] : impl->pages)
+            if (auto page = weak.lock()) page->Close();
+        impl->pages.clear();
+        // Closing handshakes get a moment; then the loop stops whatever is left, and the
+        // io_context's destruction releases the connections still waiting in it.
+        stop.expires_after(std::chrono::milliseconds(200));
+        stop.async_wait([impl](beast::error_code) { impl->io.stop(); });
+    });
+    impl->thread.join();
+}
+
+bool WebServer::Start(std::string& error) {
+    beast::error_code ec;
+    const auto address = asio::ip::make_address(mImpl->options.bind, ec);
+    if (ec) {
+        error = "'" + mImpl->options.bind + "' is not an IP address to listen on";
+        return false;
+    }
+    const tcp::endpoint endpoint(address, mImpl->options.port);
+    auto fail = [&](const char* what) {
+        error = "cannot " + std::string(what) + " " + mImpl->options.bind + ":" + std::to_string(mImpl->options.port) +
+                ": " + ec.message();
+        if (ec == asio::error::address_in_use) error += " (another program uses the port: pick another one)";
+        if (ec == asio::error::access_denied) error += " (ports below 1024 need privileges: pick a port above 1024)";
+        return false;
+    };
+    if (mImpl->acceptor.open(endpoint.protocol(), ec); ec) return fail("open");
+    if (mImpl->acceptor.set_option(asio::socket_base::reuse_address(true), ec); ec) return fail("configure");
+    if (mImpl->acceptor.bind(endpoint, ec); ec) return fail("listen on");
+    if (mImpl->acceptor.listen(asio::socket_base::max_listen_connections, ec); ec) return fail("listen on");
+    mImpl->boundPort = mImpl->acceptor.local_endpoint().port();
+    mImpl->Accept();
+    mImpl->thread = std::thread([impl = mImpl.get()] { impl->io.run(); });
+    return true;
+}
+
+uint16_t WebServer::port() const { return mImpl->boundPort; }
+const std::string& WebServer::bindAddress() const { return mImpl->options.bind; }
+
+void WebServer::Publish(std::string full, std::string diff) {
+    auto fullText = std::make_shared<const std::string>(std::move(full));
+    auto diffText = diff.empty() ? nullptr : std::make_shared<const std::string>(std::move(diff));
+    asio::post(mImpl->io, [impl = mImpl.get(), fullText, diffText] {
+        // Pages that opened before the first view get it whole; the others get the change.
+        const bool first = impl->full == nullptr;
+        impl->full = fullText;
+        if (first) impl->Broadcast(fullText);
+        else if (diffText) impl->Broadcast(diffText);
+    });
+}
+
+void WebServer::SetStatus(std::string statusMessage) {
+    auto text = std::make_shared<const std::string>(std::move(statusMessage));
+    asio::post(mImpl->io, [impl = mImpl.get(), text] {
+        impl->status = text;
+        impl->Broadcast(text);
+    });
+}
+
+std::vector<PageMessage> WebServer::Take() {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    std::vector<PageMessage> out;
+    out.swap(mImpl->inbox);
+    for (auto& [id, count] : mImpl->queued) count = 0;
+    return out;
+}
+
+size_t WebServer::openPages() const {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    return mImpl->open;
+}
+
+}  // namespace cabin::web
