@@ -82,6 +82,7 @@ public:
     }
 
     void Send(std::shared_ptr<const std::string> text) {
+        if (mClosing) return;
         // A page that cannot keep up is closed; on reconnecting it gets the whole view again.
         if (mOutbox.size() >= 64) {
             Close();
@@ -94,10 +95,16 @@ public:
     void Close() {
         if (mClosing) return;
         mClosing = true;
-        mSocket.async_close(websocket::close_code::policy_error, [self = shared_from_this()](beast::error_code) {});
+        // The stream takes one write at a time: a message on its way goes out first.
+        if (mOutbox.empty()) SendClose();
+        else mOutbox.resize(1);
     }
 
 private:
+    void SendClose() {
+        mSocket.async_close(websocket::close_code::policy_error, [self = shared_from_this()](beast::error_code) {});
+    }
+
     void Read() {
         mSocket.async_read(mBuffer, [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec) {
@@ -116,7 +123,8 @@ private:
         mSocket.async_write(asio::buffer(*mOutbox.front()), [self = shared_from_this()](beast::error_code ec, size_t) {
             if (ec) return;
             self->mOutbox.pop_front();
-            if (!self->mOutbox.empty()) self->Write();
+            if (self->mClosing) self->SendClose();
+            else if (!self->mOutbox.empty()) self->Write();
         });
     }
 
@@ -168,7 +176,6 @@ private:
                 return Reply(request, http::status::service_unavailable, "Too many pages are open\n");
             mStream.expires_never();
             auto page = std::make_shared<LiveChannel>(mServer, mStream.release_socket(), mServer->nextPage++);
-            mServer->pages.emplace(page->id(), page);
             page->Open(std::move(request));
             return;
         }
@@ -223,6 +230,8 @@ void WebServer::Impl::Accept() {
 }
 
 void WebServer::Impl::Opened(const std::shared_ptr<LiveChannel>& page) {
+    // Only a page whose handshake is done takes messages: the stream writes one thing at a time.
+    pages.emplace(page->id(), page);
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++open;

@@ -20,7 +20,12 @@ void InputField::SetText(std::string text) {
     if (characterLimit > 0) ClipToCodePoints(text, static_cast<size_t>(characterLimit));
     if (text == mText) return;
     mText = std::move(text);
+    ShowPlaceholder();
     onValueChanged.Invoke(mText);
+}
+
+void InputField::ShowPlaceholder() {
+    if (placeholder) placeholder->SetEnabled(mText.empty());
 }
 
 bool InputField::Type(std::string text) {

@@ -1,11 +1,13 @@
 // InputField: a one-line text entry. Typing replaces the text (clipped to characterLimit letters,
 // UTF-8 code points, when it is above 0), raises onValueChanged when the text changed, then
-// onEndEdit.
+// onEndEdit. The placeholder (a hint such as an example entry) shows only while the field is empty.
 #pragma once
 
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
 namespace platform {
@@ -13,6 +15,7 @@ namespace platform {
 class InputField final : public Selectable {
 public:
     int characterLimit = 0;
+    Ref<Graphic> placeholder;
 
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
@@ -22,7 +25,10 @@ public:
         Selectable::Fields(v);
         v("text", mText);
         v("characterLimit", characterLimit);
+        v("placeholder", placeholder);
     }
+
+    void Awake() override { ShowPlaceholder(); }
 
     const std::string& text() const { return mText; }
     // Set by code: raises onValueChanged when the text changes.
@@ -31,6 +37,8 @@ public:
     bool Type(std::string text);
 
 private:
+    void ShowPlaceholder();
+
     std::string mText;
 };
 

@@ -203,14 +203,11 @@ public:
         mSocket.write(asio::buffer(text), ec);
     }
     void Send(const json& message) { Send(message.dump()); }
+    // Runs whatever has arrived; one read is always waiting, so the stream's own buffer is drained too.
     const std::vector<json>& Messages() {
-        beast::error_code ec;
-        while (!mClosed && mSocket.next_layer().available(ec) > 0 && !ec) {
-            beast::flat_buffer buffer;
-            mSocket.read(buffer, ec);
-            if (ec) mClosed = true;
-            else mMessages.push_back(json::parse(beast::buffers_to_string(buffer.data())));
-        }
+        StartRead();
+        mIo.restart();
+        mIo.poll();
         return mMessages;
     }
     bool Closed() {
@@ -225,9 +222,26 @@ public:
     }
 
 private:
+    void StartRead() {
+        if (mReading || mClosed) return;
+        mReading = true;
+        mSocket.async_read(mBuffer, [this](beast::error_code ec, size_t) {
+            mReading = false;
+            if (ec) {
+                mClosed = true;
+                return;
+            }
+            mMessages.push_back(json::parse(beast::buffers_to_string(mBuffer.data())));
+            mBuffer.consume(mBuffer.size());
+            StartRead();
+        });
+    }
+
     asio::io_context mIo;
     websocket::stream<asio::ip::tcp::socket> mSocket;
+    beast::flat_buffer mBuffer;
     std::vector<json> mMessages;
+    bool mReading = false;
     bool mClosed = false;
 };
 

@@ -91,7 +91,13 @@ TEST_F(DirectorUi, JoinRoomShowsFeedbackAndHandsOverTheTypedName) {
     auto* screen = dynamic_cast<JoinRoomScreen*>(join);
     std::string joined;
     join->SetUpOnClickJoinEvent([&](const std::string& name) { joined = name; });
+    const auto placeholderShown = [] {
+        auto* placeholder = UiInput::FindObject(std::string(kJoin) + "/RoomNameInput/Placeholder");
+        return placeholder && placeholder->GetComponent<Text>()->isActiveAndEnabled();
+    };
+    EXPECT_TRUE(placeholderShown()) << "the example name shows in the empty field";
     EXPECT_EQ(UiInput::Type(std::string(kJoin) + "/RoomNameInput", "EUROPE1234"), UiInputResult::Delivered);
+    EXPECT_FALSE(placeholderShown()) << "typed text is not drawn over the example";
     EXPECT_EQ(UiInput::Tap(std::string(kJoin) + "/JoinButton"), UiInputResult::Delivered);
     EXPECT_EQ(joined, "EUROPE1234");
 
