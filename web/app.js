@@ -127,7 +127,8 @@
     order = keys;
     order.forEach((key, i) => {
       const entry = widgets.get(key);
-      if (entry) { entry.el.style.zIndex = String(i + 1); stage.appendChild(entry.el); }
+      // Stacking by z-index alone: moving a node in the page would take the focus off a field being typed in.
+      if (entry) entry.el.style.zIndex = String(i + 1);
     });
   }
 
