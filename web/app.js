@@ -51,6 +51,10 @@
       input.setAttribute("autocapitalize", "characters");
       input.addEventListener("input", () => send({t: "type", path: doc.path, text: input.value}));
       input.addEventListener("keydown", e => { if (e.key === "Enter") input.blur(); });
+      input.addEventListener("blur", () => {
+        const entry = widgets.get(doc.key);
+        if (entry && input.value !== entry.doc.text) input.value = entry.doc.text;
+      });
       el.appendChild(input);
     } else if (doc.kind === "ScrollRect") {
       let last = null;
@@ -107,9 +111,9 @@
         const input = el.querySelector("input");
         input.disabled = !doc.interactable;
         if (doc.limit > 0) input.maxLength = doc.limit; else input.removeAttribute("maxLength");
-        if (input.value !== doc.text && (document.activeElement !== input || doc.text.length < input.value.length ||
-                                         !doc.text.startsWith(input.value.slice(0, doc.text.length))))
-          input.value = doc.text;
+        // While a person types, their text is the truth (echoes of earlier keystrokes arrive late);
+        // once they leave the field it shows what the game holds.
+        if (input.value !== doc.text && document.activeElement !== input) input.value = doc.text;
         input.style.fontSize = Math.max(14, h * 0.45) + "px";
         break;
       }
