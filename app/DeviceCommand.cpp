@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <thread>
 
 #include "app/Commands.h"
@@ -122,10 +123,11 @@ CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOpti
     cmd->add_option("--time-server", o->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
         ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
     cmd->add_option("--seconds", o->seconds, "Give up after this long")->capture_default_str();
-    cmd->add_option("--seed", o->seed, "Random seed")->capture_default_str();
+    CLI::Option* seed = cmd->add_option("--seed", o->seed, "Random seed (default: a new one each run, so room names cannot be foretold)");
     cmd->add_flag("--manual", o->manual, "Take input from the terminal instead of the autopilot");
-    cmd->callback([role, o, cmd] {
+    cmd->callback([role, o, cmd, seed] {
         o->secondsGiven = cmd->count("--seconds") > 0;
+        if (seed->count() == 0) o->seed = (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
         SetExitCode(RunDevice(role, *o));
     });
     return cmd;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -118,7 +119,8 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--content", options->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
     play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server (default: the embedded room service)");
     play->add_option("--frames", options->frames, "Most frames to run")->capture_default_str()->check(CLI::PositiveNumber);
-    play->add_option("--seed", options->seed, "Random seed")->capture_default_str();
+    CLI::Option* seed =
+        play->add_option("--seed", options->seed, "Random seed (default 1; with --server, a new one each run)");
     play->add_option("--user-data", options->userData, "Keep the devices' user data here (default: a fresh folder per run)");
     play->add_option("--time-server", options->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
         ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
@@ -130,9 +132,12 @@ void AddPlayCommand(CLI::App& app) {
     play->add_flag("--web-watch", options->webWatch,
                    "With --web: the Director's autopilot plays until a page takes over with a tap")
         ->needs("--web");
-    play->callback([options, play] {
+    play->callback([options, play, seed] {
         // A person at the page gets an hour unless told otherwise.
         if (!options->web.empty() && play->count("--frames") == 0) options->frames = 90 * 3600;
+        // Over a real server the room name must not be one a squatter can foretell.
+        if (seed->count() == 0 && !options->server.empty())
+            options->seed = (uint64_t{std::random_device{}()} << 32) | std::random_device{}();
         SetExitCode(Play(*options));
     });
 }

@@ -55,7 +55,35 @@ void AddRoomsCommand(CLI::App& app) {
     rooms->add_option("--timeout-ms", settings->peerTimeoutMs, "Drop a peer that acknowledges nothing for this long")
         ->capture_default_str()
         ->check(CLI::Range(100u, 600000u));
-    rooms->callback([settings] {
+    rooms->add_option("--max-connections-per-address", settings->maxConnectionsPerAddress,
+                      "Connections (and handshakes) one address may hold")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 20));
+    rooms->add_option("--connect-rate", settings->connectAttemptsPerSecond,
+                      "Connection requests per second one address may make, after a burst")
+        ->capture_default_str()
+        ->check(CLI::Range(0.01, 1e6));
+    rooms->add_option("--address-join-fail-budget", settings->addressJoinFailBudget,
+                      "Failed joins and creates one address may make before it must wait")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1 << 20));
+    rooms->add_option("--greeting-timeout", settings->greetingTimeoutSeconds,
+                      "Seconds a new connection has to greet (and a handshake to finish)")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 600.0));
+    rooms->add_option("--idle-timeout", settings->idleOutsideRoomSeconds,
+                      "Seconds a connection may stay quiet outside a room")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 86400.0));
+    rooms->add_option("--calls-per-second", settings->callsPerSecond,
+                      "Calls one player may send per second (over it: throttled, far over it: dropped)")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 1e7));
+    auto trustLan = std::make_shared<bool>(false);
+    rooms->add_flag("--trust-lan", *trustLan,
+                    "Lift the per-address limits, for a venue where many players share one address");
+    rooms->callback([settings, trustLan] {
+        if (*trustLan) settings->TrustLan();
         platform::net::RoomServer server(*settings);
         if (!server.Start()) {
             SetExitCode(1);

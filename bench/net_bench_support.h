@@ -95,6 +95,12 @@ private:
 inline platform::net::RoomServerSettings QuietServerSettings() {
     platform::net::RoomServerSettings s;
     s.port = 0;
+    // Every client here shares one address and sends as fast as it can: the budgets still run
+    // on every call, but none of them refuses anything.
+    s.TrustLan();
+    s.callsPerSecond = s.callBytesPerSecond = 1e12;
+    s.callBurst = 1 << 30;
+    s.callByteBurst = 1e12;
     return s;
 }
 

@@ -72,7 +72,8 @@ void Director_JoinRoom::OnEnter() {
     mScreen = ShowScreenAs<IJoinRoomScreen>(DirectorViewOpened(), DirectorViewScreens::JoinRoom);
     if (!mScreen) return;
     const bool dropped = _NetworkController && _NetworkController->CurrentState() == NetworkController::StartState::Disconnected;
-    mScreen->ShowPlayerFeedback(dropped ? JoinRoomMessageType::ActorDisconnected : JoinRoomMessageType::EnterCode);
+    const JoinRoomMessageType dropMessage = mServerLost ? JoinRoomMessageType::ServerLost : JoinRoomMessageType::ActorDisconnected;
+    mScreen->ShowPlayerFeedback(dropped ? dropMessage : JoinRoomMessageType::EnterCode);
     mScreen->EnableJoinButton();
     mScreen->SetUpOnClickJoinEvent([this](const std::string& roomName) { OnJoinRoom(roomName); });
     mScreen->SetUpHowToPlayEvent([this] { DisplayTutorial(); });
@@ -159,8 +160,9 @@ void Director_JoinRoom::OnJoinedRoom() {
     StateMachine::Get()->ChangeState(GameState::PreScenario);
 }
 
-void Director_JoinRoom::ResetOnDisconnect(Reason) {
+void Director_JoinRoom::ResetOnDisconnect(Reason reason) {
     Log::Warning("on Disconnect");
+    mServerLost = reason != Reason::OtherPlayerLeftRoom;
     _NetworkController->SetOnDisconnectEvent(nullptr);
     _NetworkController->Disconnect();
     if (DirectorView* view = DirectorViewOpened()) view->HideActiveScreen(true);

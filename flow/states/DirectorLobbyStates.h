@@ -60,4 +60,5 @@ private:
     void ResetOnDisconnect(NetworkController::DisconnectReason reason);
 
     platform::Ref<IJoinRoomScreen> mScreen;  // the view may be rebuilt while the state waits
+    bool mServerLost = false;  // the last drop was the room service's, not the Actor leaving
 };

@@ -28,4 +28,12 @@ void EnetLibrary::Release() {
     if (sUsers > 0 && --sUsers == 0) enet_deinitialize();
 }
 
+bool SendPacket(ENetPeer* peer, uint8_t channel, const uint8_t* data, size_t size, bool reliable) {
+    ENetPacket* packet = enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet) return false;
+    if (enet_peer_send(peer, channel, packet) == 0) return true;
+    enet_packet_destroy(packet);
+    return false;
+}
+
 }  // namespace platform::net

@@ -52,7 +52,7 @@ bool EnetRoomClient::Connect(std::string_view fixedRegion) {
     mRegionAsked = std::string(fixedRegion);
     mLocalEvents.clear();
     CloseTransport();
-    if (mRegionAsked.size() > mLimits.maxNameBytes) {
+    if (mRegionAsked.size() > mLimits.maxNameBytes || !IsPrintableName(mRegionAsked)) {
         ReportDisconnect(DisconnectCause::InvalidRegion);
         return true;
     }
@@ -101,6 +101,10 @@ bool EnetRoomClient::CreateRoom(std::string_view name, int maxPlayers) {
         Log::Warning("NETWORK: room name too long");
         return false;
     }
+    if (!IsPrintableName(name)) {
+        Log::Warning("NETWORK: room name holds a character that is not printable");
+        return false;
+    }
     SetState(ClientState::Joining);
     protocol::WriteCreateRoom(mOut, name, maxPlayers);
     return true;
@@ -110,6 +114,10 @@ bool EnetRoomClient::JoinRoom(std::string_view name) {
     if (State() != ClientState::ConnectedToMaster) return false;
     if (name.size() > mLimits.maxNameBytes) {
         Log::Warning("NETWORK: room name too long");
+        return false;
+    }
+    if (!IsPrintableName(name)) {
+        Log::Warning("NETWORK: room name holds a character that is not printable");
         return false;
     }
     SetState(ClientState::Joining);
@@ -136,8 +144,7 @@ void EnetRoomClient::PackOut() {
     // Cut at message boundaries into datagram-sized packets.
     protocol::CutPackets(mOut, 0, protocol::PacketChunkBytes(mPeer->mtu), SIZE_MAX,
                          [&](const uint8_t* data, size_t size, bool reliable) {
-                             enet_peer_send(mPeer, protocol::cChannel,
-                                            enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+                             if (!SendPacket(mPeer, protocol::cChannel, data, size, reliable)) ++mSendFailures;
                          });
     mOut.clear();
 }

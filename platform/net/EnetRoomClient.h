@@ -43,6 +43,7 @@ public:
 
     const EnetClientSettings& Settings() const { return mSettings; }
     uint64_t MalformedDropped() const { return mMalformedDropped; }
+    uint64_t SendFailures() const { return mSendFailures; }  // packets ENet would not queue (freed)
 
 protected:
     void SendInstantiate(const NetObjectInfo& object) override;
@@ -68,6 +69,7 @@ private:
     std::vector<uint8_t> mOut;            // messages not yet handed to ENet
     std::deque<RoomEvent> mLocalEvents;   // outcomes known without the server (delivered next)
     uint64_t mMalformedDropped = 0;
+    uint64_t mSendFailures = 0;
 };
 
 }  // namespace platform::net

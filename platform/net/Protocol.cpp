@@ -18,6 +18,8 @@ DisconnectCause CauseFromWire(uint32_t code) {
         case WireDisconnect::ServerTimeout: return DisconnectCause::ServerTimeout;
         case WireDisconnect::ClientLeft: return DisconnectCause::ServerDisconnect;
         case WireDisconnect::TooSlow: return DisconnectCause::ServerDisconnect;
+        case WireDisconnect::Idle: return DisconnectCause::ServerDisconnect;
+        case WireDisconnect::Flooding: return DisconnectCause::ProtocolViolation;
     }
     return DisconnectCause::ServerDisconnect;
 }

@@ -64,6 +64,8 @@ enum class WireDisconnect : uint32_t {
     ServerTimeout = 4,
     ClientLeft = 5,
     TooSlow = 6,
+    Idle = 7,      // no greeting in time, or idle outside a room
+    Flooding = 8,  // sent calls far over its budget
 };
 
 // The most message bytes to put in one packet so that it fits one datagram of this MTU

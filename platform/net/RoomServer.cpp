@@ -1,14 +1,17 @@
 #include "platform/net/RoomServer.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/TokenBucket.h"
 #include "platform/net/WireReader.h"
 
 namespace platform::net {
@@ -19,6 +22,9 @@ using protocol::WireDisconnect;
 struct RoomServer::Session {
     ENetPeer* peer = nullptr;
     std::string address;
+    uint32_t addressHost = 0;
+    double connectedAt = 0.0;
+    double lastActivity = 0.0;  // the last message it sent
     bool greeted = false;
     bool closing = false;
     bool dirty = false;
@@ -34,6 +40,25 @@ struct RoomServer::Session {
     double joinTokens = 0.0;
     double lastRefill = 0.0;
     int badMessages = 0;
+    TokenBucket calls;
+    TokenBucket callBytes;
+    TokenBucket callDebt;  // calls refused: far past the budget for long, the sender goes
+    bool warnedThrottle = false;
+};
+
+struct RoomServer::AddressState {
+    TokenBucket connects;
+    TokenBucket joinFails;
+    double lastSeen = 0.0;
+    static constexpr int cKinds = 4;
+    double lastWarned[cKinds] = {-1e9, -1e9, -1e9, -1e9};
+    uint64_t unwarned[cKinds] = {0, 0, 0, 0};
+};
+
+struct RoomServer::RegionBudget {
+    TokenBucket fails;
+    bool tripped = false;
+    double lastWarned = -1e9;
 };
 
 struct RoomServer::Room {
@@ -45,6 +70,28 @@ struct RoomServer::Room {
 };
 
 namespace {
+
+// What a warning about an address is about (AddressState::lastWarned).
+enum WarnKind { cWarnConnections = 0, cWarnAttempts = 1, cWarnJoins = 2, cWarnCalls = 3 };
+constexpr double cWarnIntervalSeconds = 10.0;
+constexpr double cSweepIntervalSeconds = 0.25;
+constexpr double cForgetAddressSeconds = 120.0;
+
+// The server whose hosts this thread is servicing, for ENet's datagram hook.
+thread_local RoomServer* tServicing = nullptr;
+
+std::string HostText(uint32_t host) {
+    ENetAddress address{};
+    address.host = host;
+    char ip[64] = {0};
+    if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0) std::snprintf(ip, sizeof ip, "?");
+    return ip;
+}
+
+bool InHandshake(const ENetPeer& peer) {
+    return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
+           peer.state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -65,6 +112,14 @@ std::string RoomKey(const std::string& region, std::string_view name) {
 }
 
 }  // namespace
+
+void RoomServerSettings::TrustLan() {
+    maxConnectionsPerAddress = static_cast<int>(ENET_PROTOCOL_MAXIMUM_PEER_ID) * 64;
+    connectAttemptsPerSecond = 1e6;
+    connectAttemptBurst = 1 << 20;
+    addressJoinFailBudget = 1 << 20;
+    addressJoinFailRefillSeconds = 1e-6;
+}
 
 RoomServer::RoomServer(RoomServerSettings settings) : mSettings(std::move(settings)) {}
 
@@ -100,6 +155,9 @@ bool RoomServer::Start() {
         host->maximumPacketSize = mSettings.limits.maxPacketBytes;
         if (mSettings.mtu != 0) host->mtu = std::clamp<uint32_t>(mSettings.mtu, ENET_PROTOCOL_MINIMUM_MTU, ENET_PROTOCOL_MAXIMUM_MTU);
         host->maximumWaitingData = mSettings.limits.maxPacketBytes * 4;
+        host->intercept = &RoomServer::Intercept;
+        host->duplicatePeers = static_cast<size_t>(std::clamp(mSettings.maxConnectionsPerAddress, 1,
+                                                              static_cast<int>(ENET_PROTOCOL_MAXIMUM_PEER_ID)));
         if (mSettings.socketBufferBytes > 0) {
             enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, mSettings.socketBufferBytes);
             enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, mSettings.socketBufferBytes);
@@ -108,6 +166,7 @@ bool RoomServer::Start() {
         enet_socket_get_address(host->socket, &bound);
         mHosts.push_back(host);
         mPorts.push_back(bound.port);
+        mHandshakeSeen.emplace_back(host->peerCount, 0.0);
     }
     std::string ports;
     for (uint16_t p : mPorts) ports += (ports.empty() ? "" : ",") + std::to_string(p);
@@ -146,6 +205,9 @@ void RoomServer::CloseHosts(bool notify) {
     mPorts.clear();
     mRooms.clear();
     mDirty.clear();
+    mAddresses.clear();
+    mRegionBudgets.clear();
+    mHandshakeSeen.clear();
     mStats.peersConnected = 0;
     mStats.rooms = 0;
 }
@@ -175,16 +237,126 @@ void RoomServer::Poll(uint32_t waitMs) {
     // Bounded, so a flood cannot keep the loop from sending.
     constexpr int cMaxBatchesPerHost = 32;
     mBusy = false;
+    tServicing = this;
     for (ENetHost* host : mHosts) {
         ENetEvent event;
+        mNow = NowSeconds();
         for (int n = 0; n < cMaxBatchesPerHost && enet_host_service(host, &event, 0) > 0; ++n) {
             mBusy = true;
+            mNow = NowSeconds();
             do {
                 HandleEvent(event);
             } while (enet_host_check_events(host, &event) > 0);
         }
     }
+    tServicing = nullptr;
+    if (mNow >= mNextSweep) {
+        mNextSweep = mNow + cSweepIntervalSeconds;
+        Sweep();
+    }
     FlushAll();
+}
+
+int RoomServer::Intercept(ENetHost* host, ENetEvent*) {
+    RoomServer* server = tServicing;
+    if (!server || host->receivedDataLength < sizeof(enet_uint16)) return 0;
+    enet_uint16 word = 0;
+    std::memcpy(&word, host->receivedData, sizeof word);
+    const enet_uint16 peerId =
+        ENET_NET_TO_HOST_16(word) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    // Only a datagram for no peer yet can open a connection; the rest ENet checks itself.
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
+    return server->AdmitConnectRequest(host, host->receivedAddress.host) ? 0 : 1;
+}
+
+bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
+    AddressState& state = Address(addressHost);
+    if (!state.connects.Take(mNow, mSettings.connectAttemptsPerSecond, mSettings.connectAttemptBurst)) {
+        ++mStats.connectionsRefused;
+        WarnAddress(state, cWarnAttempts,
+                    "Rooms: refused connection requests from " + HostText(addressHost) + ": over " +
+                        std::to_string(static_cast<int>(mSettings.connectAttemptsPerSecond)) + " connection attempts per second");
+        return false;
+    }
+    // A resent request of a handshake in progress is ENet's to ignore; anything else would be
+    // one more slot for this address.
+    int held = 0;
+    for (ENetHost* h : mHosts) {
+        for (size_t i = 0; i < h->peerCount; ++i) {
+            const ENetPeer& peer = h->peers[i];
+            if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == addressHost) ++held;
+        }
+    }
+    (void)host;
+    if (held >= mSettings.maxConnectionsPerAddress) {
+        ++mStats.connectionsRefused;
+        WarnAddress(state, cWarnConnections,
+                    "Rooms: refused a connection from " + HostText(addressHost) + ": already " + std::to_string(held) +
+                        " connections from that address");
+        return false;
+    }
+    return true;
+}
+
+RoomServer::AddressState& RoomServer::Address(uint32_t host) {
+    auto [it, added] = mAddresses.try_emplace(host);
+    if (added) {
+        it->second = std::make_unique<AddressState>();
+        it->second->connects = TokenBucket(mSettings.connectAttemptBurst, mNow);
+        it->second->joinFails = TokenBucket(mSettings.addressJoinFailBudget, mNow);
+    }
+    it->second->lastSeen = mNow;
+    return *it->second;
+}
+
+void RoomServer::WarnAddress(AddressState& state, int kind, const std::string& text) {
+    if (mNow - state.lastWarned[kind] < cWarnIntervalSeconds) {
+        ++state.unwarned[kind];
+        return;
+    }
+    std::string line = text;
+    if (state.unwarned[kind] > 0) line += " (" + std::to_string(state.unwarned[kind]) + " more since the last warning)";
+    state.lastWarned[kind] = mNow;
+    state.unwarned[kind] = 0;
+    Log::Warning(line);
+}
+
+void RoomServer::Sweep() {
+    for (size_t h = 0; h < mHosts.size(); ++h) {
+        ENetHost* host = mHosts[h];
+        std::vector<double>& seen = mHandshakeSeen[h];
+        for (size_t i = 0; i < host->peerCount; ++i) {
+            ENetPeer* peer = &host->peers[i];
+            if (!InHandshake(*peer)) {
+                seen[i] = 0.0;
+                continue;
+            }
+            if (seen[i] == 0.0) {
+                seen[i] = mNow;
+            } else if (mNow - seen[i] > mSettings.greetingTimeoutSeconds) {
+                // Half-open: the other end never finished ENet's handshake. Free the slot quietly.
+                ++mStats.handshakesExpired;
+                seen[i] = 0.0;
+                enet_peer_reset(peer);
+            }
+        }
+        for (size_t i = 0; i < host->peerCount; ++i) {
+            auto* session = static_cast<Session*>(host->peers[i].data);
+            if (!session || session->closing || session->room) continue;
+            if (!session->greeted && mNow - session->connectedAt > mSettings.greetingTimeoutSeconds) {
+                ++mStats.peersDroppedIdle;
+                Kick(*session, static_cast<uint32_t>(WireDisconnect::Idle), "no greeting within " +
+                     std::to_string(static_cast<int>(mSettings.greetingTimeoutSeconds)) + " s");
+            } else if (session->greeted && mNow - session->lastActivity > mSettings.idleOutsideRoomSeconds) {
+                ++mStats.peersDroppedIdle;
+                Kick(*session, static_cast<uint32_t>(WireDisconnect::Idle), "idle outside a room for " +
+                     std::to_string(static_cast<int>(mSettings.idleOutsideRoomSeconds)) + " s");
+            }
+        }
+    }
+    if (mAddresses.size() > 0) {
+        std::erase_if(mAddresses, [&](const auto& entry) { return mNow - entry.second->lastSeen > cForgetAddressSeconds; });
+    }
 }
 
 void RoomServer::HandleEvent(ENetEvent& event) {
@@ -193,8 +365,13 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             auto* session = new Session;
             session->peer = event.peer;
             session->address = AddressText(event.peer->address);
+            session->addressHost = event.peer->address.host;
+            session->connectedAt = session->lastActivity = mNow;
             session->joinTokens = mSettings.joinFailBudget;
-            session->lastRefill = NowSeconds();
+            session->lastRefill = mNow;
+            session->calls = TokenBucket(mSettings.callBurst, mNow);
+            session->callBytes = TokenBucket(mSettings.callByteBurst, mNow);
+            session->callDebt = TokenBucket(mSettings.callBurst, mNow);
             event.peer->data = session;
             enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, mSettings.peerTimeoutMs, mSettings.peerTimeoutMs);
             enet_peer_ping_interval(event.peer, mSettings.pingIntervalMs);
@@ -229,6 +406,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
 
 void RoomServer::HandlePacket(Session& session, const uint8_t* data, size_t size) {
     size_t pos = 0;
+    session.lastActivity = mNow;
     while (pos < size && !session.closing) {
         if (size - pos < protocol::cFrameHeaderBytes) return Malformed(session, "truncated frame");
         size_t length = static_cast<size_t>(data[pos] | (data[pos + 1] << 8));
@@ -296,6 +474,11 @@ bool RoomServer::OnHello(Session& session, const uint8_t* data, size_t size) {
              "protocol version " + std::to_string(version));
         return true;
     }
+    if (!IsPrintableName(nick) || !IsPrintableName(region)) {
+        ++mStats.peersDroppedForAbuse;
+        Kick(session, static_cast<uint32_t>(WireDisconnect::ProtocolViolation), "nickname or region not printable");
+        return true;
+    }
     std::string chosen = region.empty() ? mSettings.bestRegion : std::string(region);
     if (std::find(mSettings.regions.begin(), mSettings.regions.end(), chosen) == mSettings.regions.end()) {
         Kick(session, static_cast<uint32_t>(WireDisconnect::InvalidRegion), "unknown region");
@@ -317,24 +500,26 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     MsgType refusal = create ? MsgType::CreateFailed : MsgType::JoinFailed;
     auto refuse = [&](RoomError code, const std::string& message) {
         session.joinTokens -= 1.0;
+        SpendJoinFail(session);
         protocol::WriteRefused(Out(session), refusal, code, message);
         return true;
     };
 
     // Refill the failed-attempt budget, then refuse outright while it is spent.
-    double now = NowSeconds();
+    const double now = mNow;
     if (mSettings.joinFailRefillSeconds > 0.0) {
         session.joinTokens = std::min<double>(mSettings.joinFailBudget,
                                               session.joinTokens + (now - session.lastRefill) / mSettings.joinFailRefillSeconds);
     }
     session.lastRefill = now;
-    if (session.joinTokens < 1.0) {
+    if (session.joinTokens < 1.0 || !JoinFailBudgetsLeft(session)) {
         ++mStats.joinsRateLimited;
         protocol::WriteRefused(Out(session), refusal, RoomError::TooManyAttempts, "Too many failed attempts");
         return true;
     }
     if (session.room) return refuse(RoomError::NotReady, "Already in a room");
     if (name.empty()) return refuse(RoomError::InvalidArguments, "Room name length out of range");
+    if (!IsPrintableName(name)) return refuse(RoomError::InvalidArguments, "Room name holds a character that is not printable");
 
     std::string key = RoomKey(session.region, name);
     auto it = mRooms.find(key);
@@ -399,7 +584,64 @@ bool RoomServer::OnInstantiate(Session& session, const uint8_t* data, size_t siz
     return true;
 }
 
+bool RoomServer::JoinFailBudgetsLeft(Session& session) {
+    AddressState& address = Address(session.addressHost);
+    const double addressRate = mSettings.addressJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.addressJoinFailRefillSeconds : 1e9;
+    // Only a failure spends these (SpendJoinFail); an attempt needs one left in each.
+    if (!address.joinFails.Has(mNow, addressRate, mSettings.addressJoinFailBudget)) {
+        WarnAddress(address, cWarnJoins,
+                    "Rooms: refused joins from " + HostText(session.addressHost) + ": more than " +
+                        std::to_string(mSettings.addressJoinFailBudget) + " failed joins from that address");
+        return false;
+    }
+    auto& region = mRegionBudgets[session.region];
+    if (!region) region = std::make_unique<RegionBudget>(RegionBudget{TokenBucket(mSettings.regionJoinFailBurst, mNow)});
+    if (!region->fails.Has(mNow, mSettings.regionJoinFailsPerSecond, mSettings.regionJoinFailBurst)) {
+        if (!region->tripped || mNow - region->lastWarned >= cWarnIntervalSeconds) {
+            region->lastWarned = mNow;
+            Log::Warning("Rooms: refused joins in region " + session.region + ": more than " +
+                         std::to_string(static_cast<int>(mSettings.regionJoinFailsPerSecond)) +
+                         " failed joins per second across the server");
+        }
+        region->tripped = true;
+        return false;
+    }
+    if (region->tripped) {
+        region->tripped = false;
+        Log::Info("Rooms: joins in region " + session.region + " are accepted again");
+    }
+    return true;
+}
+
+void RoomServer::SpendJoinFail(Session& session) {
+    AddressState& address = Address(session.addressHost);
+    const double addressRate = mSettings.addressJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.addressJoinFailRefillSeconds : 1e9;
+    address.joinFails.Spend(mNow, addressRate, mSettings.addressJoinFailBudget);
+    if (auto it = mRegionBudgets.find(session.region); it != mRegionBudgets.end())
+        it->second->fails.Spend(mNow, mSettings.regionJoinFailsPerSecond, mSettings.regionJoinFailBurst);
+}
+
+bool RoomServer::SpendCallBudget(Session& session, size_t bytes) {
+    if (session.calls.Take(mNow, mSettings.callsPerSecond, mSettings.callBurst) &&
+        session.callBytes.Take(mNow, mSettings.callBytesPerSecond, mSettings.callByteBurst, static_cast<double>(bytes)))
+        return true;
+    ++mStats.callsThrottled;
+    // Every refused call spends the debt budget, which refills at the call rate: a sender a
+    // little over is only throttled, one at several times the rate is gone within a second.
+    if (!session.callDebt.Take(mNow, mSettings.callsPerSecond, mSettings.callBurst)) {
+        ++mStats.peersDroppedForAbuse;
+        Kick(session, static_cast<uint32_t>(WireDisconnect::Flooding), "sending calls too fast");
+        return false;
+    }
+    WarnAddress(Address(session.addressHost), cWarnCalls,
+                "Rooms: throttling calls from " + session.address + ": over " +
+                    std::to_string(static_cast<int>(mSettings.callsPerSecond)) + " calls or " +
+                    std::to_string(static_cast<int>(mSettings.callBytesPerSecond / 1024)) + " KiB per second");
+    return false;
+}
+
 bool RoomServer::OnRpc(Session& session, const uint8_t* data, size_t size) {
+    if (!SpendCallBudget(session, size)) return true;
     WireReader r(data, size);
     RpcDelivery delivery;
     if (!protocol::DeliveryFromWire(r.U8(), delivery)) return false;
@@ -472,8 +714,7 @@ void RoomServer::FlushAll() {
     // Only hosts that got packets are flushed: a flush walks every peer slot.
     std::vector<ENetHost*> sentOn;
     auto send = [&](Session& session, const uint8_t* data, size_t size, bool reliable) {
-        enet_peer_send(session.peer, protocol::cChannel,
-                       enet_packet_create(data, size, reliable ? ENET_PACKET_FLAG_RELIABLE : 0));
+        if (!SendPacket(session.peer, protocol::cChannel, data, size, reliable)) ++mStats.sendFailures;
         if (std::find(sentOn.begin(), sentOn.end(), session.peer->host) == sentOn.end()) sentOn.push_back(session.peer->host);
     };
     for (Session* session : dirty) {
@@ -488,7 +729,12 @@ void RoomServer::FlushAll() {
         // new packets at a time, and only once it has sent the last lot; the rest waits here,
         // up to a cap, beyond which the peer is too slow to keep.
         if (!enet_list_empty(&session->peer->outgoingCommands)) {
-            if (out.size() - session->outSent > mSettings.maxQueuedBytesPerPeer) {
+            const size_t queued = out.size() - session->outSent;
+            // Behind because it acknowledges nothing (a dead or stalled link), not because a
+            // partner sends much: senders are held to their budgets before this.
+            const bool stalled = ENET_TIME_DIFFERENCE(session->peer->host->serviceTime, session->peer->lastReceiveTime) >
+                                 mSettings.ackStallMs;
+            if ((queued > mSettings.maxQueuedBytesPerPeer && stalled) || queued > mSettings.hardQueuedBytesPerPeer) {
                 Kick(*session, static_cast<uint32_t>(WireDisconnect::TooSlow), "cannot keep up");
                 session->dirty = false;
                 continue;

@@ -6,9 +6,15 @@
 //
 // Trust: nothing a peer sends is taken on its word. The server enforces room size and unique
 // room names per region, relays a peer's calls only into its own room, only on views the peer
-// owns, and stamps the sender itself. Failed joins and creates spend a per-peer budget that
-// refills over time. Every message is decoded with bounds checks and caps; malformed, unknown
-// or oversized ones are dropped and counted, and a peer that keeps sending them is dropped.
+// owns, and stamps the sender itself. Failed joins and creates spend budgets per peer, per
+// address and per region that refill over time. Every message is decoded with bounds checks and
+// caps; malformed, unknown or oversized ones are dropped and counted, and a peer that keeps
+// sending them is dropped.
+//
+// Budgets per address bound what one machine can hold or try: connections, connection attempts
+// per second (counted before ENet gives a handshake a slot), failed joins. A connection must
+// greet within a deadline and may not idle outside a room for long. A sender over its call
+// budget is throttled and then dropped, never its receivers.
 #pragma once
 
 #include <atomic>
@@ -55,7 +61,34 @@ struct RoomServerSettings {
     // net.core.rmem_max / wmem_max.
     int socketBufferBytes = 8 * 1024 * 1024;
     size_t maxBytesPerFlush = 48 * 1024;          // handed to ENet per peer per pass (its window is 64 KiB)
-    size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;  // a peer further behind than this is dropped
+    // A peer further behind than this that has acknowledged nothing for ackStallMs is dropped
+    // (a real slow link); past hardQueuedBytesPerPeer it is dropped whatever it acknowledges.
+    size_t maxQueuedBytesPerPeer = 4 * 1024 * 1024;
+    uint32_t ackStallMs = 1000;
+    size_t hardQueuedBytesPerPeer = 32 * 1024 * 1024;
+
+    // Per address. A household's VR device and phone share one; a venue's LAN needs TrustLan().
+    int maxConnectionsPerAddress = 8;       // connections and handshakes in progress
+    double connectAttemptsPerSecond = 4.0;  // connection requests per address, after a burst
+    int connectAttemptBurst = 16;
+    int addressJoinFailBudget = 20;             // failed joins and creates from one address at once
+    double addressJoinFailRefillSeconds = 2.0;  // that budget regains one attempt per this interval
+    // Server-wide per region: many addresses guessing names together.
+    double regionJoinFailsPerSecond = 50.0;
+    int regionJoinFailBurst = 500;
+    // A connection that has not greeted by then is dropped (handshakes too); one that sits
+    // outside a room this long is dropped.
+    double greetingTimeoutSeconds = 5.0;
+    double idleOutsideRoomSeconds = 120.0;
+    // Per sender: generous for every call of a 90 Hz device (four streamed calls a frame plus
+    // moving items). Over it calls are dropped; far over it for a second, the sender is dropped.
+    double callsPerSecond = 3000.0;
+    int callBurst = 3000;
+    double callBytesPerSecond = 512.0 * 1024;
+    double callByteBurst = 512.0 * 1024;
+
+    // Lifts the per-address budgets, for venues where many players share one address.
+    void TrustLan();
 };
 
 struct RoomServerStats {
@@ -66,7 +99,12 @@ struct RoomServerStats {
     std::atomic<uint64_t> malformedDropped{0};
     std::atomic<uint64_t> nonFiniteDropped{0};
     std::atomic<uint64_t> peersDroppedForAbuse{0};
-    std::atomic<uint64_t> joinsRateLimited{0};
+    std::atomic<uint64_t> joinsRateLimited{0};  // refused by a failed-join budget (peer, address or region)
+    std::atomic<uint64_t> connectionsRefused{0};  // connection requests over an address's budgets
+    std::atomic<uint64_t> handshakesExpired{0};   // handshakes never completed, slot freed
+    std::atomic<uint64_t> peersDroppedIdle{0};    // no greeting in time, or idle outside a room
+    std::atomic<uint64_t> callsThrottled{0};      // calls over their sender's budget, not relayed
+    std::atomic<uint64_t> sendFailures{0};        // packets ENet would not queue (freed)
     std::atomic<uint64_t> timeouts{0};
     std::atomic<uint64_t> polls{0};
     std::atomic<uint64_t> datagramsReceived{0};
@@ -103,6 +141,7 @@ public:
 private:
     struct Session;
     struct Room;
+    struct AddressState;
 
     void HandleEvent(_ENetEvent& event);
     void HandlePacket(Session& session, const uint8_t* data, size_t size);
@@ -115,6 +154,18 @@ private:
     void Malformed(Session& session, const char* what);
     void RemoveFromRoom(Session& session);
     void Kick(Session& session, uint32_t code, const std::string& why);
+    static int Intercept(_ENetHost* host, _ENetEvent* event);
+    // A datagram that asks for a new connection; false to drop it unseen by ENet.
+    bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost);
+    bool SpendCallBudget(Session& session, size_t bytes);
+    // Spends a failed join from the session's address and region; false when a budget was spent already.
+    bool JoinFailBudgetsLeft(Session& session);
+    void SpendJoinFail(Session& session);
+    // Drops handshakes and connections past their deadlines, forgets quiet addresses.
+    void Sweep();
+    AddressState& Address(uint32_t host);
+    // A warning about an address, at most once per interval per kind; the rest are counted.
+    void WarnAddress(AddressState& state, int kind, const std::string& text);
     std::vector<uint8_t>& Out(Session& session);
     void FlushAll();
     void CloseHosts(bool notify);
@@ -125,6 +176,12 @@ private:
     std::vector<uint16_t> mPorts;
     std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
     std::vector<Session*> mDirty;  // sessions with queued output
+    std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;
+    struct RegionBudget;
+    std::unordered_map<std::string, std::unique_ptr<RegionBudget>> mRegionBudgets;
+    std::vector<std::vector<double>> mHandshakeSeen;  // per host and slot: when a handshake was first seen
+    double mNow = 0.0;        // the clock, read once per batch
+    double mNextSweep = 0.0;
     std::atomic<bool> mStopRequested{false};
     bool mLibrary = false;
     bool mBusy = false;  // the last pass handled events

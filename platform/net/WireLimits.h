@@ -25,4 +25,8 @@ std::string CheckRpc(const WireLimits& limits, std::string_view method, const Rp
 
 bool IsFinite(const glm::vec3& v);
 
+// Room names, regions and nicknames end up on screens and in logs: printable ASCII and
+// well-formed UTF-8 above it, no control characters (NUL, ESC, DEL, C1) and no stray bytes.
+bool IsPrintableName(std::string_view name);
+
 }  // namespace platform::net

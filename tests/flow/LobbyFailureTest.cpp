@@ -231,14 +231,17 @@ struct LossCase {
     Side side;
     Fault fault;
     const char* actorMessage;  // the VR game-loop screen's text field shown, or nullptr for none
+    const char* directorMessage;  // the room screen's message afterwards
 };
 
+// The Director hears the Actor left when the Actor's connection went; its own lost connection
+// is the server's, whatever the Actor did.
 const LossCase kLossCases[] = {
-    {"ActorServerTimeout", Side::Actor, Fault::ServerTimeout, "_OnActorDisconnectedMessage"},
-    {"ActorClientTimeout", Side::Actor, Fault::ClientTimeout, "_OnActorDisconnectedMessage"},
-    {"ActorDropped", Side::Actor, Fault::Dropped, nullptr},
-    {"DirectorServerTimeout", Side::Director, Fault::ServerTimeout, "_OnDirectorLeftRoomMessage"},
-    {"DirectorDropped", Side::Director, Fault::Dropped, "_OnDirectorLeftRoomMessage"},
+    {"ActorServerTimeout", Side::Actor, Fault::ServerTimeout, "_OnActorDisconnectedMessage", "ActorDisconnected"},
+    {"ActorClientTimeout", Side::Actor, Fault::ClientTimeout, "_OnActorDisconnectedMessage", "ActorDisconnected"},
+    {"ActorDropped", Side::Actor, Fault::Dropped, nullptr, "ActorDisconnected"},
+    {"DirectorServerTimeout", Side::Director, Fault::ServerTimeout, "_OnDirectorLeftRoomMessage", "ServerLost"},
+    {"DirectorDropped", Side::Director, Fault::Dropped, "_OnDirectorLeftRoomMessage", "ServerLost"},
 };
 
 void PrintTo(const LossCase& c, std::ostream* out) { *out << c.name; }
@@ -280,7 +283,7 @@ TEST_P(LostConnection, SendsBothBackToWarningAndTheActorMakesANewRoomTheDirector
         EXPECT_EQ(TwoDevices::CountLogged(*device, LogLevel::Info, "GAME STATE MACHINE -- Changing state to: Warning"), 2u)
             << device->rt->name();
     EXPECT_EQ(TwoDevices::StateOf(director), GameState::JoinRoom);
-    EXPECT_EQ(Feedback(), JoinRoomMessages().at("ActorDisconnected"));
+    EXPECT_EQ(Feedback(), JoinRoomMessages().at(c.directorMessage));
     EXPECT_TRUE(TwoDevices::Visible(actor, "Button", kWarningContinue).empty());
 
     // The Actor reconnects by itself and puts a new name on a new paper.

@@ -457,6 +457,9 @@ TEST(EnetRoom, PeerThatStopsReadingIsDropped) {
     RoomServerSettings settings = TestServerSettings();
     settings.peerTimeoutMs = 10000;
     settings.maxQueuedBytesPerPeer = 64 * 1024;
+    // The sender here streams far faster than any device; only the stuck receiver is on trial.
+    settings.callsPerSecond = settings.callBurst = 1 << 30;
+    settings.callBytesPerSecond = settings.callByteBurst = 1 << 30;
     ServerThread server(settings);
     ASSERT_TRUE(server.Start());
     EnetRoomClient a(ClientSettings(server.Port(), "a"));
