@@ -322,6 +322,7 @@ void RoomServer::WarnAddress(AddressState& state, int kind, const std::string& t
 }
 
 void RoomServer::Sweep() {
+    const uint64_t expiredBefore = mStats.handshakesExpired.load();
     for (size_t h = 0; h < mHosts.size(); ++h) {
         ENetHost* host = mHosts[h];
         std::vector<double>& seen = mHandshakeSeen[h];
@@ -354,9 +355,14 @@ void RoomServer::Sweep() {
             }
         }
     }
-    if (mAddresses.size() > 0) {
-        std::erase_if(mAddresses, [&](const auto& entry) { return mNow - entry.second->lastSeen > cForgetAddressSeconds; });
+    mUnwarnedHandshakes += mStats.handshakesExpired.load() - expiredBefore;
+    if (mUnwarnedHandshakes > 0 && mNow - mLastHandshakeWarning >= cWarnIntervalSeconds) {
+        Log::Warning("Rooms: freed " + std::to_string(mUnwarnedHandshakes) + " slots of handshakes that did not finish within " +
+                     std::to_string(static_cast<int>(mSettings.greetingTimeoutSeconds)) + " s");
+        mUnwarnedHandshakes = 0;
+        mLastHandshakeWarning = mNow;
     }
+    std::erase_if(mAddresses, [&](const auto& entry) { return mNow - entry.second->lastSeen > cForgetAddressSeconds; });
 }
 
 void RoomServer::HandleEvent(ENetEvent& event) {

@@ -182,6 +182,8 @@ private:
     std::vector<std::vector<double>> mHandshakeSeen;  // per host and slot: when a handshake was first seen
     double mNow = 0.0;        // the clock, read once per batch
     double mNextSweep = 0.0;
+    uint64_t mUnwarnedHandshakes = 0;
+    double mLastHandshakeWarning = -1e9;
     std::atomic<bool> mStopRequested{false};
     bool mLibrary = false;
     bool mBusy = false;  // the last pass handled events

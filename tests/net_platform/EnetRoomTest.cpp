@@ -14,6 +14,7 @@
 
 #include "net_platform/EnetTestSupport.h"
 #include "net_platform/RoomRecorder.h"
+#include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
 
 using namespace platform::net;
@@ -488,6 +489,51 @@ TEST(EnetRoom, PeerThatStopsReadingIsDropped) {
     }, 8000ms));
     EXPECT_TRUE(a.InRoom());
     EXPECT_EQ(server.server.Stats().timeouts.load(), 0u);  // dropped for lag, not timed out
+}
+
+}  // namespace
+
+namespace {
+
+// A connection that idles outside a room is let go; one in a room may be quiet as long as it likes.
+TEST(EnetRoom, IdleOutsideARoomIsDroppedInsideIsKept) {
+    RoomServerSettings settings = TestServerSettings();
+    settings.idleOutsideRoomSeconds = 1.0;
+    ServerThread server(settings);
+    ASSERT_TRUE(server.Start());
+    Pair p(server.Port());
+    ASSERT_TRUE(p.Meet());
+    EnetRoomClient loiterer(ClientSettings(server.Port(), "loiterer"));
+    RoomRecorder rec(loiterer);
+    ASSERT_TRUE(loiterer.Connect("eu"));
+    ASSERT_TRUE(PumpUntil({&loiterer, &p.a, &p.b}, [&] { return rec.Has("disconnected ServerDisconnect"); }, 4000ms));
+    EXPECT_EQ(server.server.Stats().peersDroppedIdle.load(), 1u);
+    EXPECT_TRUE(p.a.InRoom());
+    EXPECT_TRUE(p.b.InRoom());
+}
+
+// ENet keeps a packet it would not queue; ours are freed (LeakSanitizer would tell) and counted.
+TEST(EnetRoom, RefusedSendsAreFreedAndNamesMustBePrintable) {
+    ASSERT_TRUE(EnetLibrary::Acquire());
+    ENetHost* host = enet_host_create(nullptr, 1, 1, 0, 0);
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = 1;
+    ENetPeer* peer = enet_host_connect(host, &to, 1, 0);
+    const uint8_t bytes[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(SendPacket(peer, 0, bytes, sizeof bytes, true));  // not connected yet
+    EXPECT_FALSE(SendPacket(peer, 7, bytes, sizeof bytes, false));  // no such channel
+    enet_host_destroy(host);
+    EnetLibrary::Release();
+
+    ServerThread server(TestServerSettings());
+    ASSERT_TRUE(server.Start());
+    EnetRoomClient c(ClientSettings(server.Port(), "c"));
+    ASSERT_TRUE(c.Connect("eu"));
+    ASSERT_TRUE(PumpUntil({&c}, [&] { return c.IsConnected(); }));
+    EXPECT_FALSE(c.CreateRoom("DUSK\x1b", 2));
+    EXPECT_FALSE(c.JoinRoom(std::string("DUSK\0", 5)));
+    EXPECT_TRUE(c.JoinRoom("Zoë"));
 }
 
 }  // namespace

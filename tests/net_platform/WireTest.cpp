@@ -157,3 +157,26 @@ TEST(Wire, PacketsAreRunsOfOneDeliveryInSendingOrder) {
     EXPECT_EQ(packets[1].to, ends[1]);
     EXPECT_FALSE(packets[1].reliable);
 }
+
+TEST(Wire, NamesMustBePrintable) {
+    struct Case {
+        std::string name;
+        bool printable;
+    };
+    const Case cases[] = {
+        {"DUSK417", true},
+        {"", true},
+        {"Zoë the Director", true},      // two-byte UTF-8
+        {"\xe2\x9c\x93 ok", true},        // three-byte UTF-8
+        {std::string("A\0B", 3), false},  // NUL
+        {"A\x1b[2JB", false},             // ESC
+        {"tab\there", false},
+        {"del\x7f", false},
+        {"\xff", false},                  // not UTF-8 at all
+        {"\xc3", false},                  // a sequence cut short
+        {"\xc0\xaf", false},              // an over-long form of '/'
+        {"\xc2\x85", false},              // a C1 control (NEL)
+        {"\xed\xa0\x80", false},          // a UTF-16 surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPrintableName(c.name), c.printable) << ::testing::PrintToString(c.name);
+}
