@@ -14,6 +14,7 @@ void AddActorCommand(CLI::App& app);
 void AddDirectorCommand(CLI::App& app);
 void AddUiCommand(CLI::App& app);
 void AddGraphCommand(CLI::App& app);
+void AddMapCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     cabin::app::AddPlayCommand(app);
     cabin::app::AddUiCommand(app);
     cabin::app::AddGraphCommand(app);
+    cabin::app::AddMapCommand(app);
     cabin::app::AddRoomsCommand(app);
     cabin::app::AddActorCommand(app);
     cabin::app::AddDirectorCommand(app);

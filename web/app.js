@@ -93,6 +93,7 @@
       case "RawImage": {
         el.style.background = doc.color;
         const name = doc.kind === "Image" ? doc.sprite : doc.texture;
+        if (doc.kind === "RawImage") showFeed(el, doc.texture);
         let label = el.querySelector(".sprite");
         if (name && w > 40 && h > 16) {
           if (!label) { label = document.createElement("span"); label.className = "sprite"; el.appendChild(label); }
@@ -126,6 +127,25 @@
       el.classList.remove("touch");
     }
   }
+
+  // A camera feed's picture is the live map around its camera, fetched again twice a second.
+  let feedTick = 0;
+  function showFeed(el, texture) {
+    let img = el.querySelector("img.feed");
+    if (!texture) { if (img) img.remove(); return; }
+    if (!img) { img = document.createElement("img"); img.className = "feed"; img.alt = ""; el.prepend(img); }
+    if (img.dataset.texture === texture) return;
+    img.dataset.texture = texture;
+    img.onerror = () => { img.style.visibility = "hidden"; };
+    img.onload = () => { img.style.visibility = "visible"; };
+    img.src = `/feed/${encodeURIComponent(texture)}.svg?n=${feedTick}`;
+  }
+  setInterval(() => {
+    feedTick++;
+    stage.querySelectorAll("img.feed").forEach(img => {
+      img.src = `/feed/${encodeURIComponent(img.dataset.texture)}.svg?n=${feedTick}`;
+    });
+  }, 500);
 
   function place(keys) {
     order = keys;

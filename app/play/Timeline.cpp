@@ -2,24 +2,12 @@
 
 #include <memory>
 
-#include "director/DirectorView.h"
+#include "app/play/VisibleScreen.h"
 #include "flow/StateMachine.h"
 #include "platform/core/Runtime.h"
-#include "ui/TelvoUIManager.h"
-#include "ui/TelvoUIManagerVR.h"
-#include "vrui/ActorView.h"
 
 namespace cabin::play {
 
-namespace {
-template <class Screen>
-std::string NameIfVisible(Screen* screen) {
-    if (!screen) return {};
-    auto* component = dynamic_cast<platform::Component*>(screen);
-    if (!component || !component->gameObject().activeInHierarchy()) return {};
-    return platform::EnumName(screen->GetScreenId());
-}
-}  // namespace
 
 void Timeline::Watch(platform::Runtime& device, std::string label) {
     auto f = std::make_unique<Followed>();
@@ -35,14 +23,6 @@ void Timeline::Watch(platform::Runtime& device, std::string label) {
     mFollowed.push_back(std::move(f));
 }
 
-std::string Timeline::VisibleScreen(platform::Runtime& device) {
-    platform::Runtime::Scope scope(device);
-    if (TelvoUIManager* ui = TelvoUIManager::Get())
-        if (auto* view = ui->ActiveOverlayViewAs<DirectorView>()) return NameIfVisible(view->GetActiveScreen());
-    if (TelvoUIManagerVR* ui = TelvoUIManagerVR::Get())
-        if (auto* view = ui->ActiveViewAs<ActorView>()) return NameIfVisible(view->GetActiveScreen());
-    return {};
-}
 
 void Timeline::Frame() {
     for (auto& f : mFollowed) {

@@ -36,7 +36,6 @@ private:
     Followed* Find(const platform::Runtime& device);
     const Followed* Find(const platform::Runtime& device) const;
     void Line(const Followed& f, const std::string& text);
-    static std::string VisibleScreen(platform::Runtime& device);
 
     std::FILE* mOut;
     std::vector<std::unique_ptr<Followed>> mFollowed;

@@ -121,6 +121,9 @@ private:
             } else if (auto* r = dynamic_cast<platform::RawImage*>(p)) {
                 if (!r->isActiveAndEnabled()) continue;
                 json d{{"texture", r->texture}, {"color", Css(r->color, alpha)}};
+                if (!r->texture.empty() &&
+                    std::find(mView.textures.begin(), mView.textures.end(), r->texture) == mView.textures.end())
+                    mView.textures.push_back(r->texture);
                 if (r->raycastTarget) d["touch"] = touch();
                 add("RawImage", std::move(d));
             } else if (auto* i = dynamic_cast<platform::Image*>(p)) {

@@ -27,6 +27,8 @@ struct PageView {
     std::vector<PageWidget> widgets;
     // Paths a tap (buttons), typing (fields) or a drag (scroll views) may address now.
     std::vector<std::string> tappable, typeable, scrollable;
+    // Render textures on view (camera feeds), each once.
+    std::vector<std::string> textures;
 
     bool Allows(const std::vector<std::string>& list, const std::string& path) const;
 };

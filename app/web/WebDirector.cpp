@@ -112,6 +112,11 @@ void WebDirector::Frame() {
         }
     }
     PageView view = ReadPageView(mDevice);
+    // Feeds are redrawn twice a second of the device's clock, only those on view.
+    if (!view.textures.empty() && mDevice.time().unscaledTime >= mNextFeeds) {
+        mNextFeeds = mDevice.time().unscaledTime + 0.5;
+        for (auto& [name, svg] : mFeeds.Draw(mDevice, view.textures)) mServer.SetFeed(name, std::move(svg));
+    }
     if (!mPublished) {
         mServer.Publish(FullMessage(view, ++mSeq).dump(), {});
         mPublished = true;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/web/CameraFeeds.h"
 #include "app/web/PageView.h"
 #include "app/web/WebServer.h"
 
@@ -52,6 +53,8 @@ private:
     platform::Runtime& mDevice;
     WebServer mServer;
     PageView mShown;
+    CameraFeeds mFeeds;
+    double mNextFeeds = 0;
     uint64_t mSeq = 0;
     bool mPublished = false;
     bool mPageActed = false;

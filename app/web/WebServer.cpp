@@ -49,6 +49,7 @@ struct WebServer::Impl {
     mutable std::mutex mutex;
     std::vector<PageMessage> inbox;
     std::map<uint64_t, size_t> queued;
+    std::map<std::string, std::string, std::less<>> feeds;
     size_t open = 0;
 
     void Accept();
@@ -183,9 +184,25 @@ private:
             return Reply(request, http::status::method_not_allowed, "Only GET\n");
         std::string_view target(request.target().data(), request.target().size());
         if (auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
+        if (target.rfind("/feed/", 0) == 0) return ReplyFeed(request, target.substr(6));
         const WebAsset* asset = FindWebAsset(target);
         if (!asset) return Reply(request, http::status::not_found, "Not found\n");
         Reply(request, http::status::ok, std::string(asset->body), asset->contentType);
+    }
+
+    void ReplyFeed(const http::request<http::empty_body>& request, std::string_view file) {
+        constexpr std::string_view suffix = ".svg";
+        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix)
+            return Reply(request, http::status::not_found, "Not found\n");
+        const std::string_view name = file.substr(0, file.size() - suffix.size());
+        std::string svg;
+        {
+            std::lock_guard<std::mutex> lock(mServer->mutex);
+            auto it = mServer->feeds.find(name);
+            if (it == mServer->feeds.end()) return Reply(request, http::status::not_found, "No such feed\n");
+            svg = it->second;
+        }
+        Reply(request, http::status::ok, std::move(svg), "image/svg+xml");
     }
 
     void Reply(const http::request<http::empty_body>& request, http::status status, std::string body,
@@ -349,6 +366,11 @@ void WebServer::SetStatus(std::string statusMessage) {
         impl->status = text;
         impl->Broadcast(text);
     });
+}
+
+void WebServer::SetFeed(const std::string& name, std::string svg) {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    mImpl->feeds[name] = std::move(svg);
 }
 
 std::vector<PageMessage> WebServer::Take() {

@@ -44,6 +44,8 @@ public:
     void Publish(std::string full, std::string diff);
     // A status line every page shows (who plays the Director); kept for pages that open later.
     void SetStatus(std::string statusMessage);
+    // The picture served at /feed/NAME.svg (a camera feed's live map).
+    void SetFeed(const std::string& name, std::string svg);
     // The pages' messages since the last call, in arrival order.
     std::vector<PageMessage> Take();
     size_t openPages() const;

@@ -1,0 +1,182 @@
+#include "app/map/FloorPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "platform/content/Registry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "world/actor/ActorDeathTrigger.h"
+#include "world/actor/ActorStartPosition.h"
+#include "world/actor/DirectorCameraController.h"
+
+namespace cabin::map {
+
+namespace {
+
+using platform::Vec3;
+
+// Slabs this thin at foot height are floors; anything whose underside is above head height is a
+// ceiling or a beam and would cover the plan.
+constexpr float cFloorThickness = 0.35f;
+constexpr float cCeilingHeight = 2.2f;
+constexpr float cWallHeight = 1.8f;
+constexpr float cWallThickness = 0.45f;
+
+Point Ground(const Vec3& v) { return {v.x, v.z}; }
+
+float Yaw(const platform::Transform& t) {
+    const Vec3 f = t.forward();
+    return std::atan2(f.x, f.z) * 57.29578f;
+}
+
+// The box's four lower corners, turned with it; other shapes give their world bounds.
+std::array<Point, 4> Corners(const platform::Collider& c, float& bottom, float& top) {
+    const auto b = c.bounds();
+    bottom = b.min().y;
+    top = b.max().y;
+    if (auto* box = dynamic_cast<const platform::BoxCollider*>(&c)) {
+        const auto& t = c.transform();
+        const Vec3 e = box->size() * 0.5f;
+        std::array<Point, 4> out;
+        const Vec3 local[4] = {{-e.x, -e.y, -e.z}, {e.x, -e.y, -e.z}, {e.x, -e.y, e.z}, {-e.x, -e.y, e.z}};
+        for (int i = 0; i < 4; ++i) out[i] = Ground(t.TransformPoint(box->center() + local[i]));
+        return out;
+    }
+    const Vec3 lo = b.min(), hi = b.max();
+    return {Point{lo.x, lo.z}, Point{hi.x, lo.z}, Point{hi.x, hi.z}, Point{lo.x, hi.z}};
+}
+
+ShapeKind Classify(const std::array<Point, 4>& corners, float bottom, float top) {
+    if (top - bottom <= cFloorThickness && top <= cFloorThickness + 0.1f) return ShapeKind::Floor;
+    auto length = [](Point a, Point b) { return std::hypot(a.x - b.x, a.z - b.z); };
+    const float thin = std::min(length(corners[0], corners[1]), length(corners[1], corners[2]));
+    if (top - bottom >= cWallHeight && thin <= cWallThickness) return ShapeKind::Wall;
+    return ShapeKind::Furniture;
+}
+
+class Reader {
+public:
+    explicit Reader(FloorPlan& plan) : mPlan(plan) {}
+
+    void Walk(platform::GameObject& o) {
+        ReadColliders(o);
+        ReadPlaces(o);
+        for (int i = 0; i < o.transform().childCount(); ++i) Walk(o.transform().GetChild(i)->gameObject());
+    }
+
+    void Finish() {
+        NameRooms();
+        Frame();
+    }
+
+private:
+    void ReadColliders(platform::GameObject& o) {
+        const bool death = o.GetComponent<ActorDeathTrigger>() != nullptr;
+        for (auto* c : o.GetComponents<platform::Collider>()) {
+            // Moving things (items, the player) are not part of the building.
+            if (auto* body = c->attachedRigidbody(); body && !body->isKinematic()) continue;
+            if (c->isTrigger() && !death) continue;
+            Footprint f;
+            f.corners = Corners(*c, f.bottom, f.top);
+            if (!death && f.bottom >= cCeilingHeight) continue;
+            f.kind = death ? ShapeKind::Death : Classify(f.corners, f.bottom, f.top);
+            f.path = o.Path();
+            if (auto* parent = o.transform().parent()) f.room = parent->gameObject().name();
+            mPlan.shapes.push_back(std::move(f));
+        }
+    }
+
+    void ReadPlaces(platform::GameObject& o) {
+        if (o.GetComponent<ActorStartPosition>()) Add(o, "start");
+        if (auto* cameras = o.GetComponent<DirectorCameraController>())
+            for (const auto& camera : cameras->directorCameras) {
+                if (!camera._Camera) continue;
+                auto& place = Add(camera._Camera->gameObject(), "camera");
+                place.id = camera._Id;
+                place.area = camera._LocationId;
+                place.act = camera._ActNumber;
+                const float vertical = camera._Camera->fieldOfView * 0.0174533f;
+                place.fieldOfView =
+                    2.0f * std::atan(std::tan(vertical * 0.5f) * camera._Camera->aspect) * 57.29578f;
+                place.range = std::min(camera._Camera->farClipPlane, 4.0f);
+            }
+    }
+
+    Place& Add(platform::GameObject& o, const char* kind) {
+        Place p;
+        p.kind = kind;
+        p.name = o.name();
+        p.path = o.Path();
+        p.at = Ground(o.transform().position());
+        p.yaw = Yaw(o.transform());
+        mPlan.places.push_back(std::move(p));
+        return mPlan.places.back();
+    }
+
+    // A room is the parent of floor slabs; its label sits in the middle of its floors.
+    void NameRooms() {
+        struct Box {
+            Point lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        };
+        std::map<std::string, Box> floors;
+        std::vector<std::string> order;
+        for (const auto& s : mPlan.shapes) {
+            if (s.kind != ShapeKind::Floor || s.room.empty()) continue;
+            if (!floors.count(s.room)) order.push_back(s.room);
+            auto& box = floors[s.room];
+            for (const auto& c : s.corners) {
+                box.lo = {std::min(box.lo.x, c.x), std::min(box.lo.z, c.z)};
+                box.hi = {std::max(box.hi.x, c.x), std::max(box.hi.z, c.z)};
+            }
+        }
+        for (const auto& name : order) {
+            const auto& box = floors[name];
+            mPlan.rooms.push_back({name, {(box.lo.x + box.hi.x) * 0.5f, (box.lo.z + box.hi.z) * 0.5f}});
+        }
+    }
+
+    void Frame() {
+        bool any = false;
+        auto take = [&](Point p) {
+            if (!any) mPlan.min = mPlan.max = p;
+            any = true;
+            mPlan.min = {std::min(mPlan.min.x, p.x), std::min(mPlan.min.z, p.z)};
+            mPlan.max = {std::max(mPlan.max.x, p.x), std::max(mPlan.max.z, p.z)};
+        };
+        for (const auto& s : mPlan.shapes)
+            for (const auto& c : s.corners) take(c);
+        for (const auto& p : mPlan.places) take(p.at);
+        if (!any) mPlan.max = {1, 1};
+    }
+
+    FloorPlan& mPlan;
+};
+
+}  // namespace
+
+size_t FloorPlan::Count(ShapeKind kind) const {
+    return static_cast<size_t>(std::count_if(shapes.begin(), shapes.end(), [&](auto& s) { return s.kind == kind; }));
+}
+
+size_t FloorPlan::Count(const std::string& placeKind) const {
+    return static_cast<size_t>(
+        std::count_if(places.begin(), places.end(), [&](auto& p) { return p.kind == placeKind; }));
+}
+
+FloorPlan ReadFloorPlan(const platform::Scene& scene) {
+    FloorPlan plan;
+    plan.scene = scene.name();
+    Reader reader(plan);
+    for (auto* root : scene.GetRootGameObjects()) reader.Walk(*root);
+    reader.Finish();
+    return plan;
+}
+
+}  // namespace cabin::map

@@ -1,0 +1,65 @@
+// FloorPlan: a top-down reading of an environment scene, in metres on the ground plane (x east,
+// z north): the static colliders' footprints sorted into floors, walls and furniture, the rooms
+// named by the floors' parents, and the places that matter to a game (doors, key places, death
+// volumes, the exit, the start, the Director's cameras).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace platform {
+class GameObject;
+class Scene;
+}  // namespace platform
+
+namespace cabin::map {
+
+struct Point {
+    float x = 0, z = 0;
+};
+
+enum class ShapeKind { Floor, Wall, Furniture, Death };
+
+struct Footprint {
+    ShapeKind kind = ShapeKind::Furniture;
+    std::string path;  // the collider's object, from its scene root
+    std::string room;  // its parent's name
+    std::array<Point, 4> corners;
+    float bottom = 0, top = 0;  // heights
+};
+
+struct Room {
+    std::string name;
+    Point centre;
+};
+
+struct Place {
+    std::string kind;  // "door", "key", "exit", "start", "camera"
+    std::string name;  // the object's name
+    std::string path;
+    Point at;
+    float yaw = 0;            // degrees, 0 facing north (+z), clockwise seen from above
+    std::string area;         // a key's area, a camera's location
+    std::string id;           // a door's or a camera's id
+    bool locked = false;      // doors
+    float fieldOfView = 0;    // cameras, horizontal degrees
+    float range = 0;          // cameras: how far the cone is drawn
+    int act = 0;              // cameras
+};
+
+struct FloorPlan {
+    std::string scene;
+    std::vector<Footprint> shapes;
+    std::vector<Room> rooms;
+    std::vector<Place> places;
+    Point min, max;  // around everything drawn
+
+    size_t Count(ShapeKind kind) const;
+    size_t Count(const std::string& placeKind) const;
+};
+
+// Reads every object of the scene, active or not (keys and the exit wait hidden).
+FloorPlan ReadFloorPlan(const platform::Scene& scene);
+
+}  // namespace cabin::map

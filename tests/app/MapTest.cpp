@@ -1,0 +1,190 @@
+// The top-down map and the replay it draws from: the floor plan read from a scene's colliders,
+// the SVG a person opens, and replay files, whole, broken and cut off.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "app/map/FloorPlan.h"
+#include "app/map/MapSvg.h"
+#include "app/replay/Replay.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "world/actor/ActorDeathTrigger.h"
+#include "world/actor/DirectorCameraController.h"
+
+namespace {
+
+using namespace platform;
+using cabin::map::ShapeKind;
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A two-room hut: floors under two room objects, four walls, a table, a crate that moves, a
+// beam overhead, a pit that kills and one camera.
+struct Hut {
+    Runtime rt{{.name = "map", .echoLog = false}};
+    Scene* scene = nullptr;
+
+    GameObject* Box(const char* name, GameObject* parent, Vec3 at, Vec3 size, float yaw = 0) {
+        auto* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+        o->transform().SetPosition(at);
+        o->transform().SetRotation(Math::Euler(0, yaw, 0));
+        o->AddComponent<BoxCollider>()->SetSize(size);
+        return o;
+    }
+
+    Hut() {
+        Runtime::Scope scope(rt);
+        scene = rt.GetSceneManager().CreateScene("Hut");
+        auto* hut = GameObject::Create("Hut");
+        auto* kitchen = GameObject::Create("Kitchen", &hut->transform());
+        auto* bedroom = GameObject::Create("Bedroom", &hut->transform());
+        Box("Floor", kitchen, {2, -0.05f, 2}, {4, 0.1f, 4});
+        Box("Floor", bedroom, {6, -0.05f, 2}, {4, 0.1f, 4});
+        Box("NorthWall", hut, {4, 1.25f, 4.1f}, {8, 2.5f, 0.2f});
+        Box("SouthWall", hut, {4, 1.25f, -0.1f}, {8, 2.5f, 0.2f});
+        Box("WestWall", hut, {-0.1f, 1.25f, 2}, {0.2f, 2.5f, 4});
+        Box("MiddleWall", hut, {4, 1.25f, 3}, {0.2f, 2.5f, 2}, 90);  // turned: thin along z
+        Box("Table", kitchen, {1.5f, 0.4f, 1.5f}, {1.2f, 0.8f, 0.8f}, 30);
+        Box("Beam", hut, {4, 2.6f, 2}, {8, 0.3f, 0.3f});
+        auto* crate = Box("Crate", bedroom, {6, 0.3f, 1}, {0.6f, 0.6f, 0.6f});
+        crate->AddComponent<Rigidbody>();
+        auto* pit = Box("Pit", bedroom, {7, -0.5f, 3}, {1, 1, 1});
+        pit->GetComponent<BoxCollider>()->SetTrigger(true);
+        pit->AddComponent<ActorDeathTrigger>();
+        auto* cameraObject = GameObject::Create("HallCamera", &hut->transform());
+        cameraObject->transform().SetPosition({0.5f, 2.2f, 3.5f});
+        cameraObject->transform().SetRotation(Math::Euler(20, 135, 0));
+        auto* camera = cameraObject->AddComponent<Camera>();
+        auto* cameras = GameObject::Create("Cameras")->AddComponent<DirectorCameraController>();
+        cameras->directorCameras.push_back({"CAM1", camera, "Kitchen", 1});
+    }
+};
+
+TEST(FloorPlan, SortsTheBuildingsCollidersAndNamesTheRooms) {
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const auto plan = cabin::map::ReadFloorPlan(*hut.scene);
+    EXPECT_EQ(plan.Count(ShapeKind::Floor), 2u);
+    EXPECT_EQ(plan.Count(ShapeKind::Wall), 4u) << "the turned wall is a wall too";
+    EXPECT_EQ(plan.Count(ShapeKind::Furniture), 1u) << "the crate moves and the beam is overhead";
+    EXPECT_EQ(plan.Count(ShapeKind::Death), 1u);
+    ASSERT_EQ(plan.rooms.size(), 2u);
+    EXPECT_EQ(plan.rooms[0].name, "Kitchen");
+    EXPECT_NEAR(plan.rooms[0].centre.x, 2, 1e-3);
+    EXPECT_NEAR(plan.rooms[1].centre.x, 6, 1e-3);
+    ASSERT_EQ(plan.Count("camera"), 1u);
+    const auto& camera = plan.places[0];
+    EXPECT_EQ(camera.id, "CAM1");
+    EXPECT_NEAR(camera.yaw, 135, 0.5);
+    EXPECT_GT(camera.fieldOfView, 60) << "the cone is the horizontal angle, wider than the vertical";
+
+    // The table is turned 30 degrees: its corners are too.
+    for (const auto& s : plan.shapes)
+        if (s.kind == ShapeKind::Furniture) {
+            EXPECT_EQ(s.room, "Kitchen");
+            EXPECT_GT(std::abs(s.corners[0].x - s.corners[3].x), 0.1f);
+        }
+    EXPECT_NEAR(plan.min.x, -0.2f, 1e-3);
+    EXPECT_NEAR(plan.max.z, 4.2f, 1e-3);
+}
+
+TEST(MapSvg, DrawsOneElementPerFootprintAndPlaceWithALegendAndScale) {
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const auto plan = cabin::map::ReadFloorPlan(*hut.scene);
+    const std::string svg = cabin::map::DrawMapSvg(plan);
+    EXPECT_EQ(Occurrences(svg, "class=\"wall\""), 4u);
+    EXPECT_EQ(Occurrences(svg, "class=\"floor\""), 2u);
+    EXPECT_EQ(Occurrences(svg, "class=\"furniture\""), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"death\""), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"camera\""), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"cone\""), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"room\""), 2u);
+    EXPECT_NE(svg.find("id=\"legend\""), std::string::npos);
+    EXPECT_NE(svg.find(" m</text>"), std::string::npos) << "a scale bar";
+    EXPECT_EQ(svg.find("class=\"step\""), std::string::npos) << "no path without a replay";
+}
+
+const char* cReplay =
+    R"({"t":"header","format":"cabin-replay","version":1,"scene":"Hut"}
+{"t":"sample","time":0.0,"head":{"p":[1,1.7,1],"yaw":0},"doors":[{"id":"Front","locked":true}]}
+{"t":"event","time":0.05,"device":"actor","kind":"state","state":"GameLoop","at":[1,1.7,1]}
+{"t":"sample","time":0.1,"head":{"p":[1.5,1.7,1],"yaw":90},"doors":[{"id":"Front","locked":true}]}
+{"t":"event","time":0.15,"device":"actor","kind":"key","index":0,"at":[1.5,1.7,1]}
+{"t":"sample","time":0.2,"head":{"p":[2,1.7,1.5],"yaw":45},"doors":[{"id":"Front","locked":false}]}
+{"t":"event","time":0.22,"device":"actor","kind":"scare","name":"Flicker <lights> & fog","at":[2,1.7,1.5]}
+{"t":"event","time":0.3,"device":"actor","kind":"end","result":"ActorWon","at":[2,1.7,1.5]}
+)";
+
+TEST(Replay, ReadsBackAndDrawsThePathTheMomentsAndTheDoorsAtAMoment) {
+    std::istringstream in(cReplay);
+    cabin::replay::Replay replay;
+    std::string error;
+    ASSERT_TRUE(cabin::replay::ParseReplay(in, "run.jsonl", replay, error)) << error;
+    EXPECT_EQ(replay.samples.size(), 3u);
+    EXPECT_EQ(replay.events.size(), 4u);
+
+    auto whole = cabin::replay::OverlayOf(replay, std::nullopt);
+    ASSERT_EQ(whole.path.size(), 3u);
+    EXPECT_FLOAT_EQ(whole.path[2].at.x, 2);
+    EXPECT_FLOAT_EQ(whole.path[2].at.z, 1.5f);
+    ASSERT_EQ(whole.marks.size(), 3u) << "state changes are not marked on the map";
+    EXPECT_EQ(whole.marks[0].label, "key 1");
+    EXPECT_EQ(whole.marks[2].kind, "won");
+    EXPECT_TRUE(whole.lockedDoors.empty());
+
+    auto early = cabin::replay::OverlayOf(replay, 0.12);
+    EXPECT_EQ(early.path.size(), 2u);
+    EXPECT_EQ(early.marks.size(), 0u);
+    EXPECT_EQ(early.lockedDoors, std::vector<std::string>{"Front"});
+
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const std::string svg = cabin::map::DrawMapSvg(cabin::map::ReadFloorPlan(*hut.scene), &whole);
+    EXPECT_EQ(Occurrences(svg, "class=\"step\""), whole.path.size() - 1) << "one segment between each two samples";
+    EXPECT_NE(svg.find("Flicker &lt;lights&gt; &amp; fog"), std::string::npos) << "names are escaped";
+    EXPECT_NE(svg.find("class=\"player\""), std::string::npos);
+}
+
+TEST(Replay, ABrokenFileNamesItsLine) {
+    const std::string header = R"({"t":"header","format":"cabin-replay","version":1})";
+    const std::string sample = R"({"t":"sample","time":1,"head":{"p":[0,1.7,0]}})";
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "run.jsonl:0: empty file"},
+        {R"({"t":"sample"})", "run.jsonl:1: not a replay"},
+        {R"({"t":"header","format":"cabin-replay","version":9})", "run.jsonl:1: replay version 9"},
+        {header + "\n" + sample + "\n" + R"({"t":"sample","time":2,"head":{"p":[0,1.7,0]})", "run.jsonl:3: the last line is cut off"},
+        {header + "\n[1,2]\n" + sample, "run.jsonl:2: not a JSON object"},
+        {header + "\n" + R"({"t":"event","kind":"key"})", "run.jsonl:2: an event without a time"},
+        {header + "\n" + R"({"t":"sample","time":1})", "run.jsonl:2: a sample without the head's position"},
+        {header + "\n" + R"({"t":"event","time":1})", "run.jsonl:2: an event without a kind"},
+        {header + "\n" + sample + "\n" + R"({"t":"sample","time":0.5,"head":{"p":[0,1.7,0]}})",
+         "run.jsonl:3: time runs backwards"},
+        {header + "\n" + R"({"t":"frame","time":1})", "run.jsonl:2: unknown line type \"frame\""},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        cabin::replay::Replay replay;
+        std::string error;
+        EXPECT_FALSE(cabin::replay::ParseReplay(in, "run.jsonl", replay, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+}
+
+}  // namespace
