@@ -28,6 +28,8 @@ struct PlayOptions {
     std::string timeServer;
     std::string web;        // [BIND:]PORT of the Director's page
     bool webWatch = false;  // the autopilot plays until a page takes over
+    std::string record;     // the replay file; default: replay.jsonl in the run's folder
+    bool noRecord = false;
 };
 
 // A folder of its own for each run unless one is given, so every play starts the same way.
@@ -59,6 +61,8 @@ int Play(const PlayOptions& o) {
     const bool realtime = o.realtime || !o.web.empty();
     const auto folder = RunFolder(o);
     play::PlaySettings settings{o.content, folder, o.server, o.seed, realtime, o.verbose, o.timeServer};
+    if (!o.noRecord) settings.record = o.record.empty() ? folder / "replay.jsonl" : std::filesystem::path(o.record);
+    size_t recordedSamples = 0, recordedEvents = 0;
     std::string actorState, directorState;
     bool done = false;
     int frame = 0;
@@ -97,10 +101,20 @@ int Play(const PlayOptions& o) {
             if (realtime) std::this_thread::sleep_until(next += frameTime);
         }
         wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (auto* recorder = session.recorder()) {
+            recordedSamples = recorder->samples();
+            recordedEvents = recorder->events();
+        }
         actorState = session.ActorState();
         directorState = session.DirectorState();
     }
-    if (o.userData.empty()) std::filesystem::remove_all(folder);
+    // The devices' data goes; the replay stays for its map.
+    if (o.userData.empty())
+        for (const char* device : {"actor", "director"}) std::filesystem::remove_all(folder / device);
+    if (!settings.record.empty())
+        std::printf("play: replay in %s (%zu samples, %zu events); its map: cabin map --content %s --replay %s --out %s\n",
+                    settings.record.c_str(), recordedSamples, recordedEvents, o.content.c_str(), settings.record.c_str(),
+                    (settings.record.parent_path() / "map.svg").c_str());
     if (!done) {
         std::fprintf(stderr, "play: after %d frames the Actor is in %s and the Director in %s, not both in PreScenario\n",
                      frame, actorState.c_str(), directorState.c_str());
@@ -129,6 +143,8 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--web", options->web,
                      "Serve the Director's screen as a web page at [BIND:]PORT and play the Director from it "
                      "(in real time; BIND defaults to 127.0.0.1)");
+    play->add_option("--record", options->record, "Write the replay here (default: replay.jsonl in the run's folder)");
+    play->add_flag("--no-record", options->noRecord, "Write no replay")->excludes("--record");
     play->add_flag("--web-watch", options->webWatch,
                    "With --web: the Director's autopilot plays until a page takes over with a tap")
         ->needs("--web");

@@ -5,6 +5,7 @@
 
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
+#include "app/replay/ReplayRecorder.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/net/LocalHub.h"
@@ -23,6 +24,7 @@ void AddRunCommand(CLI::App& app) {
         uint64_t seed = 1;
         std::string vrTimeline;
         std::string timeServer;
+        std::string record;
     };
     auto options = std::make_shared<Options>();
     CLI::App* run = app.add_subcommand("run", "Run one headless device: open a scene of a content folder, "
@@ -35,6 +37,7 @@ void AddRunCommand(CLI::App& app) {
     run->add_option("--user-data", options->userData, "User-data folder of the device (default: userdata/<role>)");
     run->add_option("--time-server", options->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
         ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
+    run->add_option("--record", options->record, "Write a replay of the run here (JSON Lines)");
     run->add_option("--vr-timeline", options->vrTimeline, "Headset poses and button presses per time (JSON; actor role)")
         ->check(CLI::ExistingFile);
     run->callback([options] {
@@ -65,7 +68,27 @@ void AddRunCommand(CLI::App& app) {
             SetExitCode(1);
             return;
         }
-        device->Run(options->frames);
+        std::unique_ptr<replay::ReplayRecorder> recorder;
+        if (!options->record.empty()) {
+            std::string error;
+            recorder = replay::ReplayRecorder::Open(
+                options->record,
+                {{"content", options->content}, {"scene", options->scene}, {"seed", options->seed}, {"program", "cabin run"}},
+                error);
+            if (!recorder) {
+                std::cerr << "[error] " << error << "\n";
+                device.reset();
+                SetExitCode(1);
+                return;
+            }
+            if (config.role == VRPlayerType::Actor) recorder->WatchActor(*device);
+            else recorder->WatchDirector(*device);
+        }
+        for (int i = 0; i < options->frames; ++i) {
+            device->Step();
+            if (recorder) recorder->Frame();
+        }
+        recorder.reset();
         device.reset();  // before the hub it is connected to
         SetExitCode(0);
     });

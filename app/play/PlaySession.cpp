@@ -34,6 +34,17 @@ bool PlaySession::Start(std::string& error) {
     }
     mTimeline.Watch(*mActor, "actor");
     mTimeline.Watch(*mDirector, "director");
+    if (!mSettings.record.empty()) {
+        mRecorder = replay::ReplayRecorder::Open(mSettings.record,
+                                                 {{"content", mSettings.content.string()},
+                                                  {"seed", mSettings.seed},
+                                                  {"server", mSettings.server.empty() ? "embedded" : mSettings.server},
+                                                  {"program", "cabin play"}},
+                                                 error);
+        if (!mRecorder) return false;
+        mRecorder->WatchActor(*mActor);
+        mRecorder->WatchDirector(*mDirector);
+    }
     mActorPilot = std::make_unique<ActorAutopilot>(*mActor);
     ActorAutopilot* actorPilot = mActorPilot.get();
     mDirectorPilot = std::make_unique<DirectorAutopilot>(*mDirector, [actorPilot] { return actorPilot->SpokenRoomName(); });
@@ -46,6 +57,7 @@ void PlaySession::Step() {
     mActor->Step();
     mDirector->Step();
     mTimeline.Frame();
+    if (mRecorder) mRecorder->Frame();
     mActorPilot->Tick();
     if (mDirectorPilotOn) mDirectorPilot->Tick();
 }

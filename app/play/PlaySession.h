@@ -11,6 +11,7 @@
 #include "app/play/ActorAutopilot.h"
 #include "app/play/DirectorAutopilot.h"
 #include "app/play/Timeline.h"
+#include "app/replay/ReplayRecorder.h"
 #include "platform/net/LocalHub.h"
 
 namespace cabin::play {
@@ -23,6 +24,7 @@ struct PlaySettings {
     bool realtime = false;
     bool verbose = false;
     std::string timeServer;  // HOST[:PORT]; empty: the content's
+    std::filesystem::path record;  // the replay file; empty: none
 };
 
 class PlaySession {
@@ -36,7 +38,10 @@ public:
     std::string ActorState() const;
     std::string DirectorState() const;
 
+    platform::Runtime& actor() { return *mActor; }
     platform::Runtime& director() { return *mDirector; }
+    // The replay being written, or nullptr.
+    const replay::ReplayRecorder* recorder() const { return mRecorder.get(); }
     // Off: the Director's autopilot stands aside (a person plays the Director from a page).
     void SetDirectorAutopilot(bool on) { mDirectorPilotOn = on; }
     void NoteDirector(const std::string& line) { mTimeline.Note(*mDirector, line); }
@@ -49,6 +54,7 @@ private:
     Timeline mTimeline;
     std::unique_ptr<ActorAutopilot> mActorPilot;
     std::unique_ptr<DirectorAutopilot> mDirectorPilot;
+    std::unique_ptr<replay::ReplayRecorder> mRecorder;
     bool mDirectorPilotOn = true;
 };
 

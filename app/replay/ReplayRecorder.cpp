@@ -27,7 +27,10 @@ namespace {
 
 using nlohmann::json;
 
-double Round(double v, double unit) { return std::round(v / unit) * unit; }
+double Round(double v, double unit) {
+    const double steps = std::round(1 / unit);  // dividing keeps 3.8 from printing as 3.8000000000000003
+    return std::round(v * steps) / steps;
+}
 
 json Position(const platform::Vec3& p) { return json::array({Round(p.x, 0.001), Round(p.y, 0.001), Round(p.z, 0.001)}); }
 
@@ -60,7 +63,9 @@ std::string WallClock() {
 std::unique_ptr<ReplayRecorder> ReplayRecorder::Open(const std::filesystem::path& file, json header, std::string& error) {
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::FILE* out = std::fopen(file.c_str(), "w");
+    // Closed on exec, and every line is written out at once: a child process started by the game
+    // must not inherit half-written lines and write them again when it exits.
+    std::FILE* out = std::fopen(file.c_str(), "we");
     if (!out) {
         error = "cannot write the replay " + file.string() + ": " + std::strerror(errno);
         return nullptr;
@@ -87,11 +92,14 @@ void ReplayRecorder::WatchDirector(platform::Runtime& device) {
     mDirector.label = "director";
 }
 
-double ReplayRecorder::Now() const { return mActor.runtime ? mActor.runtime->time().time : 0.0; }
+platform::Runtime* ReplayRecorder::Clock() const { return mActor.runtime ? mActor.runtime : mDirector.runtime; }
+
+double ReplayRecorder::Now() const { return Clock() ? Clock()->time().time : 0.0; }
 
 void ReplayRecorder::Write(const json& line) {
     const std::string text = line.dump() + "\n";
     std::fwrite(text.data(), 1, text.size(), mOut);
+    std::fflush(mOut);
 }
 
 void ReplayRecorder::Event(const std::string& device, const std::string& kind, json fields) {
@@ -162,8 +170,19 @@ platform::CameraRig* ReplayRecorder::Rig() {
 }
 
 void ReplayRecorder::Sample() {
+    json line = {{"t", "sample"}, {"time", Round(Now(), 0.001)}, {"frame", Clock()->time().frameCount}};
+    if (!mActor.runtime) {
+        // The Director's device knows the VR player only from what it was sent.
+        platform::Runtime::Scope scope(*mDirector.runtime);
+        if (auto* data = ActorNetworkedData::Get())
+            line["head"] = {{"p", Position(data->ActorPosition)}, {"yaw", Round(data->ActorRotation.y, 0.1)}};
+        else
+            line["head"] = {{"p", Position(mHead)}, {"yaw", 0}};
+        Write(line);
+        ++mSamples;
+        return;
+    }
     platform::Runtime::Scope scope(*mActor.runtime);
-    json line = {{"t", "sample"}, {"time", Round(Now(), 0.001)}, {"frame", mActor.runtime->time().frameCount}};
     if (auto* rig = Rig(); rig && rig->centerEyeAnchor()) {
         line["head"] = {{"p", Position(rig->centerEyeAnchor()->position())}, {"yaw", Yaw(*rig->centerEyeAnchor())}};
         if (auto* left = rig->leftHandAnchor()) line["left"] = {{"p", Position(left->position())}};
@@ -193,12 +212,11 @@ void ReplayRecorder::Sample() {
     line["scares"] = scares;
     Write(line);
     ++mSamples;
-    std::fflush(mOut);  // a run cut short still leaves whole lines
 }
 
 void ReplayRecorder::Frame() {
-    if (!mActor.runtime) return;
-    PollActorWorld();
+    if (!Clock()) return;
+    if (mActor.runtime) PollActorWorld();
     Poll(mActor);
     Poll(mDirector);
     if (Now() + 1e-9 >= mNextSample) {

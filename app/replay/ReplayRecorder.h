@@ -45,7 +45,7 @@ private:
     struct Device {
         platform::Runtime* runtime = nullptr;
         std::string label;
-        std::string state, screen;
+        std::string state = "None", screen;
         platform::Subscription knocks;
     };
     ReplayRecorder(std::filesystem::path file, std::FILE* out) : mFile(std::move(file)), mOut(out) {}
@@ -54,6 +54,7 @@ private:
     void Sample();
     void Write(const nlohmann::json& line);
     void Event(const std::string& device, const std::string& kind, nlohmann::json fields);
+    platform::Runtime* Clock() const;  // the Actor device's, or the Director's when alone
     double Now() const;
     platform::CameraRig* Rig();
 

@@ -7,6 +7,7 @@
 
 #include "app/map/FloorPlan.h"
 #include "app/map/MapSvg.h"
+#include "app/play/PlaySession.h"
 #include "app/replay/Replay.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -185,6 +186,45 @@ TEST(Replay, ABrokenFileNamesItsLine) {
         EXPECT_FALSE(cabin::replay::ParseReplay(in, "run.jsonl", replay, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+// A scripted run: both autopilots walk the lobby to PreScenario with the recorder on.
+TEST(Replay, ARecordedLobbyHoldsItsStatesInOrderAndSamplesTenTimesASecond) {
+    const auto folder = std::filesystem::temp_directory_path() / ("cabin-replay-test-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    cabin::play::PlaySettings settings;
+    settings.content = std::filesystem::path(CABIN_SOURCE_DIR) / "content";
+    settings.userData = folder;
+    settings.record = folder / "replay.jsonl";
+    std::FILE* quiet = std::fopen("/dev/null", "w");
+    {
+        cabin::play::PlaySession session(settings, quiet);
+        std::string error;
+        ASSERT_TRUE(session.Start(error)) << error;
+        for (int frame = 0; frame < 20000 && !session.Done(); ++frame) session.Step();
+        ASSERT_TRUE(session.Done());
+    }
+    std::fclose(quiet);
+
+    cabin::replay::Replay replay;
+    std::string error;
+    ASSERT_TRUE(cabin::replay::ReadReplay(settings.record, replay, error)) << error;
+    EXPECT_EQ(replay.header.value("seed", 0), 1);
+    std::vector<std::string> actor, director;
+    for (const auto& e : replay.events)
+        if (e["kind"] == "state") (e["device"] == "actor" ? actor : director).push_back(e["state"]);
+    EXPECT_EQ(actor, (std::vector<std::string>{"Warning", "JoinRoom", "PreScenario"}));
+    EXPECT_EQ(director, (std::vector<std::string>{"Warning", "HowToPlay", "JoinRoom", "PreScenario"}));
+
+    ASSERT_GT(replay.samples.size(), 10u);
+    const double last = replay.events.back()["time"].get<double>();
+    EXPECT_NEAR(static_cast<double>(replay.samples.size()), last / 0.1, 2.0);
+    for (size_t i = 1; i < replay.samples.size(); ++i) {
+        const double gap = replay.samples[i]["time"].get<double>() - replay.samples[i - 1]["time"].get<double>();
+        EXPECT_GT(gap, 0.08);
+        EXPECT_LT(gap, 0.12);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
