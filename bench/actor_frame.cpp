@@ -1,0 +1,150 @@
+// One frame of the VR device in the full cabin: the lobby played by both autopilots over the
+// embedded room service from fresh user data (to PreScenario when the VR player gets that far;
+// counter director_joined), then the torch in the VR player's hand, swept
+// across the room while the player steps about, so physics, the torch ray, items, doors and
+// volumes all run. Only the VR device's step is timed (µs per frame; target 111, 1% of a
+// 90 Hz frame); the Director's step and the gestures are left out.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/DeviceSetup.h"
+#include "app/play/ActorAutopilot.h"
+#include "app/play/DirectorAutopilot.h"
+#include "app/play/actor/ItemGestures.h"
+#include "flow/GameState.h"
+#include "flow/StateMachine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/net/LocalHub.h"
+#include "platform/vr/VrDriver.h"
+#include "platform/vr/VrService.h"
+
+namespace {
+
+using cabin::play::actor::ItemGestures;
+using platform::Vec3;
+
+struct Cabin {
+    platform::net::LocalHub hub;
+    std::unique_ptr<platform::Runtime> actor, director;
+    std::unique_ptr<cabin::play::ActorAutopilot> actorPilot;
+    std::unique_ptr<cabin::play::DirectorAutopilot> directorPilot;
+    std::unique_ptr<ItemGestures> hands;
+    bool directorJoined = false;
+
+    void Step() {
+        actor->Step();
+        director->Step();
+        actorPilot->Tick();
+        directorPilot->Tick();
+        if (hands) hands->Frame();
+    }
+    GameState StateOf(platform::Runtime& device) {
+        platform::Runtime::Scope scope(device);
+        StateMachine* machine = StateMachine::Get();
+        return machine ? machine->CurrentState() : GameState::None;
+    }
+    platform::GameObject* Find(const char* path) {
+        platform::Runtime::Scope scope(*actor);
+        return platform::GameObject::Find(path);
+    }
+    Vec3 Where(const char* path) {
+        platform::Runtime::Scope scope(*actor);
+        return platform::GameObject::Find(path)->transform().position();
+    }
+    bool Until(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+// Both devices to PreScenario, the torch in the right hand. Empty on success.
+std::string Prepare(Cabin& c, const std::filesystem::path& folder) {
+    const auto content = std::filesystem::path(CABIN_SOURCE_DIR) / "content";
+    cabin::app::DeviceConfig a{VRPlayerType::Actor, content, folder / "actor", 1, "actor", false, false, &c.hub, {}};
+    cabin::app::DeviceConfig d{VRPlayerType::Director, content, folder / "director", 2, "director", false, false, &c.hub, {}};
+    c.actor = cabin::app::MakeDevice(a);
+    c.director = cabin::app::MakeDevice(d);
+    if (!cabin::app::StartDevice(*c.actor, a, "Start") || !cabin::app::StartDevice(*c.director, d, "Start"))
+        return "the start scene did not load";
+    c.actorPilot = std::make_unique<cabin::play::ActorAutopilot>(*c.actor);
+    auto* pilot = c.actorPilot.get();
+    c.directorPilot = std::make_unique<cabin::play::DirectorAutopilot>(*c.director, [pilot] { return pilot->SpokenRoomName(); });
+    // The Director joins once the VR player can read out the room's name; a first-time VR player
+    // is still in the tutorial then, in the cabin all the same.
+    const auto met = [&] { return c.StateOf(*c.actor) == GameState::PreScenario && c.StateOf(*c.director) == GameState::PreScenario; };
+    const auto inCabin = [&] { return c.Find("VRBody/VRRig/ToolBelt/TorchSlot/Torch") || c.Find("PlayerKit/Torch"); };
+    if (!c.Until([&] { return met() || (inCabin() && c.actor->time().time > 60); }, 20000)) return "the cabin never loaded";
+    c.directorJoined = met();
+    platform::ScriptedVrDriver* driver = nullptr;
+    {
+        platform::Runtime::Scope scope(*c.actor);
+        driver = dynamic_cast<platform::ScriptedVrDriver*>(c.actor->Service<platform::VrService>().driver());
+    }
+    if (!driver) return "the VR device has no scripted headset";
+    c.hands = std::make_unique<ItemGestures>(*c.actor, *driver);
+    // The torch lies on the belt (a skipped tutorial) or where it was left in the cabin.
+    const char* torch = c.Find("VRBody/VRRig/ToolBelt/TorchSlot/Torch") ? "VRBody/VRRig/ToolBelt/TorchSlot/Torch" : "PlayerKit/Torch";
+    if (!c.Find(torch)) return "the torch is nowhere to be seen";
+    if (!c.hands->InReach(c.Where(torch))) {
+        c.hands->StepTowards(c.Where(torch));
+        c.Until([&] { return !c.hands->Busy(); }, 2000);
+    }
+    if (!c.hands->Grab(ItemGestures::Hand::Right, c.Where(torch))) return "the torch is out of reach";
+    // Lit in the hand: off the belt it lies at the scene's root, off the crate where it was.
+    if (!c.Until([&] { return !c.hands->Busy() && (c.Find("Torch/Beam") || c.Find("PlayerKit/Torch/Beam")); }, 600))
+        return "the torch was not taken";
+    return {};
+}
+
+void ActorFrameInTheCabin(benchmark::State& state) {
+    const auto folder = std::filesystem::temp_directory_path() / ("cabin-bench-actor-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        Cabin c;
+        if (std::string error = Prepare(c, folder); !error.empty()) {
+            state.SkipWithError(error.c_str());
+        } else {
+            // Sweep the beam over the room and pace about, as a searching player does.
+            const Vec3 centre = c.Where("VRBody");
+            const Vec3 spots[] = {{2, 1, 2}, {-2, 0.5f, 3}, {0, 1.5f, -2}, {3, 0.2f, -1}};
+            int frame = 0;
+            for (auto _ : state) {
+                if (!c.hands->Busy()) {
+                    const Vec3 spot = centre + spots[(frame / 45) % 4];
+                    c.hands->PointAt(ItemGestures::Hand::Right, spot);
+                    if ((frame / 45) % 8 == 3) c.hands->StepTowards(centre + spots[(frame / 90) % 4] * 0.2f, 0.1f);
+                }
+                const auto start = std::chrono::steady_clock::now();
+                c.actor->Step();
+                const auto end = std::chrono::steady_clock::now();
+                state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+                c.director->Step();
+                c.actorPilot->Tick();
+                c.directorPilot->Tick();
+                c.hands->Frame();
+                ++frame;
+            }
+            state.counters["frames"] = frame;
+            state.counters["director_joined"] = c.directorJoined ? 1 : 0;
+        }
+        c.actorPilot.reset();
+        c.directorPilot.reset();
+        c.hands.reset();
+        c.actor.reset();
+        c.director.reset();
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(ActorFrameInTheCabin)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
