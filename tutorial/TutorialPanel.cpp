@@ -71,9 +71,10 @@ void TutorialPanel::Show(bool inScene) {
         transform().SetLocalScale(mDefaultScale);
         transform().SetLocalPosition({0, 0, 0});
         SetFirstChildAnchor(_OnHandOffset);
-        // The player stands still while reading on the hand.
-        if (ActorController* controller = ActorController::Get()) controller->SetMovementEnabled(false);
     }
+    // The player stands still while reading on the hand. One hold at most, so showing the
+    // panel again (or moving it into the scene) never leaves a disable without its enable.
+    HoldMovement(!inScene);
     OnChangeState.Invoke(true);
     mIsOpen = true;
     mIsFixed = inScene;
@@ -84,12 +85,19 @@ void TutorialPanel::Show(bool inScene) {
 void TutorialPanel::Hide() {
     Log::Info("TUTORIAL PANEL: Hide");
     SetChildrenActive(false);
-    if (mIsOpen && !mIsFixed)
-        if (ActorController* controller = ActorController::Get()) controller->SetMovementEnabled(true);
+    HoldMovement(false);
     if (_ActorMenu) _ActorMenu->Hide(true);
     PlayAudio(_AudioCloseId);
     OnChangeState.Invoke(false);
     mIsOpen = false;
+}
+
+void TutorialPanel::HoldMovement(bool hold) {
+    if (hold == mHoldsMovement) return;
+    ActorController* controller = ActorController::Get();
+    if (!controller) return;
+    controller->SetMovementEnabled(!hold);
+    mHoldsMovement = hold;
 }
 
 void TutorialPanel::Button_OpenMenu() {

@@ -55,11 +55,13 @@ public:
 
 private:
     void SetChildrenActive(bool active);
+    void HoldMovement(bool hold);
     void SetFirstChildAnchor(const platform::Vec2& position);
     static void PlayAudio(const std::string& id);
 
     bool mIsOpen = false;
     bool mIsFixed = false;
+    bool mHoldsMovement = false;  // this panel's own disable, owed an enable
     platform::Vec3 mDefaultScale{1, 1, 1};
     platform::Ref<platform::Transform> mDefaultParent;
 };

@@ -4,6 +4,8 @@
 #include "flow/LobbyWalk.h"
 #include "net/BodyPartUpdater.h"
 #include "platform/core/GameObject.h"
+#include "platform/vr/VrDriver.h"
+#include "platform/vr/VrService.h"
 #include "world/actor/ActorController.h"
 
 using namespace flow_test;
@@ -55,6 +57,39 @@ TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMove
     ASSERT_NE(avatar, nullptr);
     EXPECT_TRUE(avatar->Positioned());
     EXPECT_GE(avatar->ScaleUpdatesQueued(), 2);  // the tallest head so far, and the state's own recalibration
+}
+
+// The menu button on the hand, held for a moment and let go.
+void PressMenu(TwoDevices& d) {
+    platform::ScriptedVrDriver* headset = nullptr;
+    {
+        auto scope = d.actor().Enter();
+        headset = dynamic_cast<platform::ScriptedVrDriver*>(d.actor().rt->Service<platform::VrService>().driver());
+    }
+    ASSERT_NE(headset, nullptr);
+    headset->Press(platform::ButtonStart);
+    d.Step(4);
+    headset->Release(platform::ButtonStart);
+    d.Step(4);
+}
+
+TEST_F(Lobby, TheMenuOnTheHandHoldsTheVrPlayerStillAndTheWarningsHoldOutlastsIt) {
+    d.Start({{"PR_HasGameStarted", 1}});
+    Device& actor = d.actor();
+    d.Step(3);
+    // Opened and closed while the warning holds the player: the warning's hold remains.
+    PressMenu(d);
+    EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement False"), 2u);
+    PressMenu(d);
+    EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
+
+    std::string roomName;
+    ASSERT_TRUE(ActorToPaper(roomName));
+    ASSERT_TRUE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    PressMenu(d);
+    EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    PressMenu(d);
+    EXPECT_TRUE(Shown(actor, "VRBody/Movement/ArmSwing"));
 }
 
 }  // namespace
