@@ -105,9 +105,11 @@ UiInputResult UiInput::CanTouch(const GameObject& object) {
 UiInputResult UiInput::Tap(std::string_view path) {
     return WithWidget<Button>(path, [](Button& b) {
         Ref<Button> alive(&b);
-        b.Press();
-        if (alive) b.Release();
-        return alive && b.Click();
+        if (!b.Press()) return false;
+        // A button its own release switched off (a cooldown starting) took the tap all the same.
+        const bool released = alive && b.Release();
+        const bool clicked = alive && b.Click();
+        return clicked || released;
     });
 }
 
