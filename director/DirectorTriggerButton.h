@@ -4,15 +4,14 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UiEvent.h"
+#include "platform/ui/UiMethods.h"
 
-class DirectorTriggerButton : public platform::Behaviour, public platform::IUiHandler {
+class DirectorTriggerButton : public platform::Behaviour {
 public:
     platform::Ref<platform::Button> _Button;
     platform::Ref<platform::Text> _ButtonText;
@@ -22,6 +21,11 @@ public:
     void Fields(V& v) {
         v("_Button", _Button);
         v("_ButtonText", _ButtonText);
+    }
+
+    template <class M>
+    static void UiMethods(M& m) {
+        m("OnClick", &DirectorTriggerButton::OnClick);
     }
 
     void SetUpButton(std::function<void(const std::string&)> onClick, const std::string& triggerString) {
@@ -35,11 +39,6 @@ public:
     }
     void SetButtonInteractable(bool interactable) {
         if (_Button) _Button->interactable = interactable;
-    }
-    bool OnUiCall(std::string_view method, std::string_view) override {
-        if (method != "OnClick") return false;
-        OnClick();
-        return true;
     }
 
 private:
