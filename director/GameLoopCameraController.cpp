@@ -17,7 +17,13 @@ void GameLoopCameraController::OnRestart() {
     StartRoutine(FirstSetup());
 }
 
+void GameLoopCameraController::OnDisable() {
+    if (mFirstSetupRunning) mInitialCamerasSet = false;
+    mFirstSetupRunning = false;
+}
+
 platform::Routine GameLoopCameraController::FirstSetup() {
+    mFirstSetupRunning = true;
     co_await platform::Seconds(cFirstSetupDelay);
     float waited = 0;
     while (!DirectorCameraController::Get()) {
@@ -25,9 +31,11 @@ platform::Routine GameLoopCameraController::FirstSetup() {
         waited += platform::Time::deltaTime();
         if (waited > cGiveUpSeconds) {
             platform::Log::Error("Spending a very long time trying to connect to director cameras!");
+            mFirstSetupRunning = false;
             co_return;
         }
     }
+    mFirstSetupRunning = false;
     if (!_initialCameraId.empty()) {
         SetupCameras(-1, _initialCameraId);
     } else {

@@ -44,6 +44,9 @@ public:
     void SetupCameras(int actNumber, const std::string& targetId);
     void AllowCameraReset();
 
+    // A first setup cut short by the console being hidden runs again when it is next shown.
+    void OnDisable() override;
+
     const DirectorCamera* MainDirectorCamera() const { return mMain ? &*mMain : nullptr; }
     bool InitialCamerasSet() const { return mInitialCamerasSet; }
     void SetInitialCamerasSet(bool set) { mInitialCamerasSet = set; }
@@ -54,5 +57,6 @@ private:
 
     std::optional<DirectorCamera> mMain;
     bool mInitialCamerasSet = false;
+    bool mFirstSetupRunning = false;
     std::vector<platform::Subscription> mFeedClicks;
 };
