@@ -1,7 +1,10 @@
 #include "flow/RestartManager.h"
 
+#include "director/DirectorView.h"
+#include "director/IGameLoopScreen.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
+#include "ui/TelvoUIManager.h"
 #include "world/actor/ActorController.h"
 #include "world/items/ItemController.h"
 
@@ -16,5 +19,8 @@ void RestartManager::ResetActorData() {
 
 void RestartManager::ResetDirectorData() {
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
+    if (TelvoUIManager* ui = TelvoUIManager::Get())
+        if (DirectorView* view = ui->ActiveOverlayViewAs<DirectorView>())
+            if (auto* console = view->GetScreenAs<IGameLoopScreen>(DirectorViewScreens::GameLoop)) console->ResetCameraEffects();
     OnRestart.Invoke();
 }

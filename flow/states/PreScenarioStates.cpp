@@ -1,12 +1,9 @@
 #include "flow/states/PreScenarioStates.h"
 
-#include "director/DirectorView.h"
+#include "director/IGameLoopScreen.h"
 #include "flow/StateMachine.h"
-#include "flow/states/DirectorLobbyStates.h"
 #include "net/ActorNetworkedData.h"
 #include "net/Actor_RoomNamePaper.h"
-#include "net/BodyPartUpdater.h"
-#include "net/NetworkedObject.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "util/StringExtensions.h"
@@ -16,33 +13,23 @@ CABIN_REGISTER_COMPONENT(Actor_PreScenario);
 
 namespace Log = platform::Log;
 
-void Director_TriggerDisplayBase::OnEnter() {
-    StartRoutine(SyncStateWhenConnected(GetGameState()));
-    if (DirectorView* view = DirectorViewOpened()) view->ShowScreen(DirectorViewScreens::GameLoop);
-}
-
-platform::Routine Director_TriggerDisplayBase::SyncStateWhenConnected(GameState state) {
-    while (!_NetworkController || !_NetworkController->NetworkedObject()) co_await platform::NextFrame();
-    _NetworkController->NetworkedObject()->SyncGameState(state);
-}
-
-platform::Routine Director_TriggerDisplayBase::RecalibrateAvatarWhenPositioned() {
-    co_await platform::Until([] {
-        BodyPartUpdater* avatar = BodyPartUpdater::Get();
-        return avatar && avatar->Positioned();
-    });
-    BodyPartUpdater::Get()->Recalibrate();
-}
-
 void Director_PreScenario::OnEnter() {
     Director_TriggerDisplayBase::OnEnter();
+    if (mScreen) {
+        mScreen->ResetAct();
+        mScreen->ShowDelayMessage();
+        mScreen->EnableHeaderText(false);
+    }
     StartRoutine(RecalibrateAvatarWhenPositioned());
     StartRoutine(ShowKnockNoteWhenPaperExists());
     if (ActorNetworkedData* data = ActorNetworkedData::Get())
         mKnocked = data->OnFrontDoorKnocked.Add([this] { OpenDoor(); });
 }
 
-void Director_PreScenario::OnExit(GameState) { mKnocked.Reset(); }
+void Director_PreScenario::OnExit(GameState nextState) {
+    Director_TriggerDisplayBase::OnExit(nextState);
+    mKnocked.Reset();
+}
 
 platform::Routine Director_PreScenario::ShowKnockNoteWhenPaperExists() {
     float waited = 0;

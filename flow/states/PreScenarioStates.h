@@ -3,30 +3,9 @@
 #pragma once
 
 #include "flow/IGameState.h"
-#include "net/NetworkController.h"
+#include "flow/states/TriggerDisplayBase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
-
-// The Director's states that show triggers share this: the state is sent to the VR device as
-// soon as the local networked object exists, and the game-loop console is shown.
-class Director_TriggerDisplayBase : public platform::Behaviour, public IGameState {
-public:
-    platform::Ref<NetworkController> _NetworkController;
-
-    template <class V>
-    void Fields(V& v) {
-        v("_NetworkController", _NetworkController);
-    }
-
-    GameState GetGameState() const override { return GameState::None; }
-    void OnEnter() override;
-    void OnExit(GameState) override {}
-    void OnUpdate() override {}
-
-protected:
-    platform::Routine SyncStateWhenConnected(GameState state);
-    platform::Routine RecalibrateAvatarWhenPositioned();
-};
 
 class Director_PreScenario : public Director_TriggerDisplayBase {
 public:

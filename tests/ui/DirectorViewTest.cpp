@@ -50,7 +50,7 @@ TEST_F(DirectorUi, HistoryKeepsTheTwoLatestIdsAndUnknownIdsChangeNothing) {
     const auto& history = view->ScreenCollection()->ActiveScreenHistory();
     std::vector<DirectorViewScreens> ids(history.begin(), history.end());
     EXPECT_EQ(ids, (std::vector{DirectorViewScreens::JoinRoom, DirectorViewScreens::Warning}));
-    EXPECT_EQ(view->GetScreen(DirectorViewScreens::GameLoop), nullptr);  // the slot waits for its template
+    EXPECT_NE(view->GetScreen(DirectorViewScreens::GameLoop), nullptr);  // the console, from its template
     auto* join = dynamic_cast<Component*>(view->GetActiveScreen());
     ASSERT_NE(join, nullptr);
     EXPECT_TRUE(join->gameObject().activeInHierarchy());

@@ -1,0 +1,113 @@
+// The scenario states on two devices: the knock takes both to the scenario choice, an end state
+// to the end screens (each from its own side), and the Director's continue through a restart
+// that waits for the VR device's reloaded cabin before PreScenario comes again.
+#include <gtest/gtest.h>
+
+#include "flow/LobbyWalk.h"
+#include "net/ActorNetworkedData.h"
+#include "net/Actor_RoomNamePaper.h"
+#include "flow/StateMachine.h"
+
+using namespace flow_test;
+using platform::LogLevel;
+using EndState = ActorNetworkedData::GameEndState;
+
+namespace {
+
+constexpr const char* kPlayAgain = "/End/ContinueButton";
+
+class Scenario : public Lobby {
+protected:
+    void SetUp() override {
+        d.Start({{"PR_HasGameStarted", 1}});
+        std::string roomName;
+        ASSERT_TRUE(Meet(roomName));
+    }
+    // What the VR device's cabin reports, sent as the VR device sends it.
+    void FromCabin(const std::function<void(ActorNetworkedData&)>& send) {
+        auto scope = d.actor().Enter();
+        send(*ActorNetworkedData::Get());
+    }
+    bool KnockNoteShown() {
+        auto scope = d.actor().Enter();
+        return !TwoDevices::Visible(d.actor(), "Text", "RoomNamePaper/KnockKnock/Message").empty();
+    }
+};
+
+TEST_F(Scenario, AKnockLeadsToTheChoiceAndAnEndToEachSidesScreenThenARestart) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    ASSERT_TRUE(d.StepUntil([&] { return !TwoDevices::Visible(director, "Text", "/GameLoop/WaitingMessage").empty(); }, 60));
+
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    EXPECT_EQ(TwoDevices::TextOf(actor, kVrMessage), ActorMessages().at("_OnEnterCabinMessage"));
+    EXPECT_EQ(TwoDevices::TextOf(director, "/GameLoop/Header/HeaderBox/HeaderText"), "Select the story");
+
+    // The VR player dies: both devices end; the Director's screen is the Director's win.
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorLost); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    EXPECT_FALSE(TwoDevices::Visible(director, "Text", "/End/WinPage/Title").empty());
+    EXPECT_TRUE(TwoDevices::Visible(director, "Text", "/End/LosePage/Title").empty());
+    // The VR end screen comes once the view is dark.
+    ASSERT_TRUE(d.StepUntil([&] { return !TwoDevices::Visible(actor, "Text", "/End/LosePage/Title").empty(); }, 400));
+
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    ASSERT_TRUE(BothIn(GameState::Restart, 30));
+    ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+    EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Warning, "waiting for actor loaded:"));
+
+    // The next scenario: knock again, and this time the VR player escapes — the Director lost.
+    ASSERT_TRUE(d.StepUntil([&] { return KnockNoteShown(); }, 120));
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorWon); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    EXPECT_FALSE(TwoDevices::Visible(director, "Text", "/End/LosePage/Title").empty());
+    ASSERT_TRUE(d.StepUntil([&] { return !TwoDevices::Visible(actor, "Text", "/End/WinPage/Title").empty(); }, 400));
+    for (Device* device : {&actor, &director})
+        for (const auto& line : TwoDevices::Lines(*device)) EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+}
+
+TEST_F(Scenario, TheDirectorsRestartWaitsForTheReloadNotForTheCabinLoadedBefore) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorLost); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+
+    // The VR device is slow to start its reload: the Director keeps waiting, on the warning
+    // screen, whose button does not lead back into the lobby meanwhile.
+    for (int i = 0; i < 180; ++i) director.rt->Step();
+    EXPECT_EQ(TwoDevices::StateOf(director), GameState::Restart);
+    EXPECT_EQ(TwoDevices::StateOf(actor), GameState::EndGame);
+    EXPECT_EQ(TwoDevices::Tap(director, kWarningContinue), platform::UiInputResult::Delivered);
+    for (int i = 0; i < 10; ++i) director.rt->Step();
+    EXPECT_EQ(TwoDevices::StateOf(director), GameState::Restart);
+
+    // Once the VR device reloads its cabin, both start the next scenario.
+    ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+}
+
+TEST_F(Scenario, AnEndWithoutAStoredEndStateShowsNoEndScreen) {
+    Device& director = d.director();
+    // The VR device entering its end on a stray state sync: it warns and shows nothing.
+    {
+        auto scope = d.actor().Enter();
+        StateMachine::Get()->ChangeState(GameState::EndGame);
+    }
+    d.Step(200);
+    EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Warning, "Came to end state without it being initialized!"));
+    EXPECT_TRUE(TwoDevices::Visible(d.actor(), "Text", "/End/WinPage/Title").empty());
+    EXPECT_TRUE(TwoDevices::Visible(d.actor(), "Text", "/End/LosePage/Title").empty());
+    {
+        auto scope = director.Enter();
+        StateMachine::Get()->ChangeState(GameState::EndGame);
+    }
+    d.Step(2);
+    EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Warning, "Came to end game state before it was initialized!"));
+}
+
+}  // namespace
