@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "data/TelvoDataHandler.h"
-#include "data/TriggerData.h"
+#include "triggers/TriggerData.h"
 #include "director/MinimapTriggerButton.h"
 #include "flow/RestartManager.h"
 #include "platform/content/Registry.h"

@@ -4,13 +4,24 @@
 #include "director/IGameLoopScreen.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
+#include "triggers/TriggerMapData.h"
 #include "ui/TelvoUIManager.h"
+#include "world/EnvironmentManager.h"
 #include "world/actor/ActorController.h"
 #include "world/items/ItemController.h"
 
 CABIN_REGISTER_COMPONENT(RestartManager);
 
+// The map is a shared asset whose current node outlives the scenario: back to its start.
+static void ResetTriggerMap() {
+    EnvironmentManager* environments = EnvironmentManager::Get();
+    const auto& environment = environments ? environments->GetActiveEnvironmentData() : nullptr;
+    if (environment && environment->TriggerMap() && environment->TriggerMap()->Graph())
+        environment->TriggerMap()->Graph()->Reset();
+}
+
 void RestartManager::ResetActorData() {
+    ResetTriggerMap();
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
     if (ActorController* controller = ActorController::Get()) controller->RestartMovement();
     if (auto* items = TelvoStudios::ItemSystem::ItemController::Get()) items->ClearInventory();
@@ -18,6 +29,7 @@ void RestartManager::ResetActorData() {
 }
 
 void RestartManager::ResetDirectorData() {
+    ResetTriggerMap();
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
     if (TelvoUIManager* ui = TelvoUIManager::Get())
         if (DirectorView* view = ui->ActiveOverlayViewAs<DirectorView>())

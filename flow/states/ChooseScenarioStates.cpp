@@ -5,6 +5,7 @@
 #include "flow/states/ActorLobbyStates.h"
 #include "net/Actor_RoomNamePaper.h"
 #include "platform/content/Registry.h"
+#include "triggers/TriggerMapNodes.h"
 #include "ui/ShowScreenAs.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
@@ -26,6 +27,11 @@ void Director_ChooseScenario::OnEnter() {
 
 void Director_ChooseScenario::SelectTrigger(const std::string& triggerId) {
     Director_TriggerDisplayBase::SelectTrigger(triggerId);
+    TriggerMapGraph* map = TriggerMap();
+    auto* scenario = map ? dynamic_cast<ScenarioNode*>(map->Current) : nullptr;
+    if (!scenario) return;
+    scenario->ChooseScenario(triggerId);
+    StateMachine::Get()->ChangeState(GameState::GameLoop);
 }
 
 void Actor_ChooseScenario::OnEnter() {

@@ -5,6 +5,7 @@
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
+#include "triggers/TriggerMapGraph.h"
 #include "ui/ShowScreenAs.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
@@ -35,6 +36,10 @@ void Director_GameLoop::OnExit(GameState nextState) {
 void Director_GameLoop::OnKeysChanged(int keysFound) {
     if (mScreen) mScreen->SetUpAct(keysFound + 1);
     if (keysFound == 0) return;
+    if (TriggerMapGraph* map = TriggerMap()) {
+        map->Continue();
+        ReloadTriggers(map->Current);
+    }
     if (keysFound != ActorNetworkedData::cNumberOfKeys)
         if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->SendKeyStateOverNetwork(keysFound, KeyState::Initialized);
 }

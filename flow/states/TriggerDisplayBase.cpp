@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "data/TelvoDataHandler.h"
-#include "data/TriggerData.h"
+#include "triggers/TriggerData.h"
 #include "director/DirectorView.h"
 #include "director/IGameLoopScreen.h"
 #include "flow/states/DirectorLobbyStates.h"
 #include "net/BodyPartUpdater.h"
 #include "net/NetworkedObject.h"
 #include "platform/core/Log.h"
+#include "triggers/TriggerMapData.h"
+#include "triggers/TriggerMapGraph.h"
 #include "ui/ShowScreenAs.h"
+#include "world/EnvironmentManager.h"
 
 namespace Log = platform::Log;
 
@@ -19,14 +22,33 @@ void Director_TriggerDisplayBase::OnEnter() {
     TelvoDataHandler::LoadData<TriggerData>(TelvoDataHandler::DataType::Trigger);
     mScreen = ShowScreenAs<IGameLoopScreen>(DirectorViewOpened(), DirectorViewScreens::GameLoop);
     if (mScreen) mScreen->SetUpOnSelectTriggerEvent([this](const std::string& id) { SelectTrigger(id); });
+    TriggerMapGraph* map = TriggerMap();
+    if (!map) return;
+    for (int i = 0; i < cMaxContinues && !(map->Current && map->Current->IsTriggerCollection()); ++i) map->Continue();
+    mAutoTrigger = map->OnAutoTriggerActivated.Add([this](const std::string& id) { PlayAutoTrigger(id); });
+    ReloadTriggers(map->Current);
 }
 
 void Director_TriggerDisplayBase::OnExit(GameState) { mAutoTrigger.Reset(); }
 
-void Director_TriggerDisplayBase::ReloadTriggers(const std::vector<std::string>& triggerIds, bool preservePrevious) {
+TriggerMapGraph* Director_TriggerDisplayBase::TriggerMap() {
+    if (!_triggerMap) {
+        EnvironmentManager* environments = EnvironmentManager::Get();
+        const auto& environment = environments ? environments->GetActiveEnvironmentData() : nullptr;
+        if (!environment || !environment->TriggerMap() || !environment->TriggerMap()->Graph()) return nullptr;
+        _triggerMap = environment->TriggerMap()->Graph();
+        _triggerMap->Initialise();
+    }
+    return _triggerMap.get();
+}
+
+void Director_TriggerDisplayBase::ReloadTriggers(ITriggerMapNode* node) {
+    auto* collection = dynamic_cast<ITriggerCollectionMapNode*>(node);
+    if (!collection) return;
     std::vector<std::string> offered;
-    if (!mPreviousTriggers.empty() && preservePrevious) offered = mPreviousTriggers;
-    offered.insert(offered.end(), triggerIds.begin(), triggerIds.end());
+    if (!mPreviousTriggers.empty() && collection->PreservePreviousTriggers()) offered = mPreviousTriggers;
+    for (const auto& trigger : collection->GetTriggers())
+        if (trigger) offered.push_back(trigger->Id());
     if (mScreen) mScreen->PrepareTriggers(offered);
     mPreviousTriggers = std::move(offered);
 }

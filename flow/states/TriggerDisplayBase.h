@@ -4,6 +4,7 @@
 // with the environment's trigger map.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "platform/core/Event.h"
 
 class IGameLoopScreen;
+class ITriggerMapNode;
+class TriggerMapGraph;
 
 class Director_TriggerDisplayBase : public platform::Behaviour, public IGameState {
 public:
@@ -33,16 +36,23 @@ public:
     void OnUpdate() override {}
 
     const std::vector<std::string>& PreviousTriggers() const { return mPreviousTriggers; }
+    // The active environment's trigger map, taken and initialised on first use; null without one.
+    TriggerMapGraph* TriggerMap();
+
+    // How far the map is moved on to reach a node that offers triggers.
+    static constexpr int cMaxContinues = 5;
 
 protected:
-    // Offers the triggers of a trigger collection (appended when it preserves the previous ones).
-    void ReloadTriggers(const std::vector<std::string>& triggerIds, bool preservePrevious);
+    // Offers the node's triggers when it is a trigger collection (appended after those still
+    // offered when it preserves them); any other node leaves the offer as it is.
+    void ReloadTriggers(ITriggerMapNode* node);
     void PlayAutoTrigger(const std::string& triggerId);
     static bool IsFinalTrigger(const std::string& triggerId);
 
     platform::Routine SyncStateWhenConnected(GameState state);
     platform::Routine RecalibrateAvatarWhenPositioned();
 
+    std::shared_ptr<TriggerMapGraph> _triggerMap;
     IGameLoopScreen* mScreen = nullptr;
     std::vector<std::string> mPreviousTriggers;
     platform::Subscription mAutoTrigger;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/TelvoDataHandler.h"
-#include "data/TriggerData.h"
+#include "triggers/TriggerData.h"
 #include "director/DirectorView.h"
 #include "director/GameLoopCameraController.h"
 #include "director/GameLoopScreen.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/TelvoDataHandler.h"
-#include "data/TriggerData.h"
+#include "triggers/TriggerData.h"
 #include "director/GameLoopTriggerController.h"
 #include "director/MinimapTriggerButton.h"
 #include "flow/RestartManager.h"
