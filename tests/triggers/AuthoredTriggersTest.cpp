@@ -102,15 +102,24 @@ TEST_F(AuthoredTriggers, EveryScareIsACompleteRecordWhoseNodesUseEveryKindAndNam
 }
 
 TEST_F(AuthoredTriggers, EveryScarePlaysAndShutsDownInTheCabinWithoutAnError) {
-    rt.GetLog().Clear();  // what the cabin says while loading without a player rig is not the scares' concern
+    // What the cabin says on its own without a player rig (the same frames, no scares) is not
+    // the scares' concern; anything else they make it say is.
+    auto complaints = [&] {
+        std::set<std::string> lines;
+        for (const auto& e : rt.GetLog().Entries())
+            if (e.level != LogLevel::Info) lines.insert(std::string(platform::LogLevelName(e.level)) + ": " + e.text);
+        rt.GetLog().Clear();
+        return lines;
+    };
+    const int frames = 30 * 40;
+    rt.Run(frames + 30);
+    const std::set<std::string> baseline = complaints();
     for (auto& data : triggers) controller->PlayTrigger(data->Id());
-    rt.Run(30 * 40);
+    rt.Run(frames);
     controller->ShutDownTriggers();
     rt.Run(30);
-    for (const auto& e : rt.GetLog().Entries())
-        EXPECT_NE(e.level, LogLevel::Error) << e.text;
-    for (const auto& e : rt.GetLog().Entries())
-        if (e.level == LogLevel::Warning) ADD_FAILURE() << e.text;
+    for (const auto& line : complaints())
+        if (!baseline.count(line)) ADD_FAILURE() << line;
 }
 
 TEST_F(AuthoredTriggers, TheCabinMapOffersThreeScenariosOfThreeActsEach) {
