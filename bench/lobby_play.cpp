@@ -1,5 +1,6 @@
 // Wall time of `cabin play` to both devices in PreScenario: the whole lobby, both devices and
-// their autopilots over the embedded room service, on the simulated clock.
+// their autopilots over the embedded room service, on the simulated clock; with and without the
+// replay being written (its cost per frame is the difference over the frame count).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@ void LobbyToPreScenario(benchmark::State& state) {
         cabin::play::PlaySettings settings;
         settings.content = std::filesystem::path(CABIN_SOURCE_DIR) / "content";
         settings.userData = folder;
+        if (state.range(0)) settings.record = folder / "replay.jsonl";
         cabin::play::PlaySession session(settings, sink);
         std::string error;
         if (!session.Start(error)) {
@@ -32,7 +34,7 @@ void LobbyToPreScenario(benchmark::State& state) {
     std::fclose(sink);
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(LobbyToPreScenario)->Unit(benchmark::kMillisecond);
+BENCHMARK(LobbyToPreScenario)->ArgName("record")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
