@@ -18,11 +18,15 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Text.h"
@@ -375,6 +379,46 @@ TEST(WebDirectorPage, ServesThePageFilesAndNothingElse) {
         EXPECT_EQ(status, c.status) << c.target;
         EXPECT_NE(body.find(c.contains), std::string::npos) << c.target;
         EXPECT_NE(csp.find("default-src 'self'"), std::string::npos) << c.target;
+    }
+}
+
+TEST(WebDirectorPage, ACameraFeedOnViewIsServedAsTheMapAroundItsCamera) {
+    WebDirectorRig rig;
+    {
+        Runtime::Scope scope(rig.screen.rt);
+        rig.screen.rt.GetSceneManager().CreateScene("Cabin");
+        auto* floor = GameObject::Create("Floor", &GameObject::Create("Kitchen")->transform());
+        floor->transform().SetPosition({0, -0.05f, 0});
+        floor->AddComponent<BoxCollider>()->SetSize({6, 0.1f, 6});
+        auto* camera = GameObject::Create("KitchenCamera");
+        camera->transform().SetPosition({1, 2, 1});
+        camera->AddComponent<Camera>()->targetTexture = "KitchenFeed";
+        auto* root = rig.screen.join->gameObject().transform().parent();
+        auto* feed = GameObject::Create("Feed", root);
+        Rect(feed, {0, 0}, {0, 0}, {100, 100}, {320, 180});
+        feed->AddComponent<RawImage>()->texture = "KitchenFeed";
+    }
+    struct Case {
+        const char* target;
+        http::status status;
+        const char* contains;
+    };
+    const Case cases[] = {{"/feed/KitchenFeed.svg?n=3", http::status::ok, "Kitchen"},
+                          {"/feed/NoSuchFeed.svg", http::status::not_found, ""},
+                          {"/feed/KitchenFeed", http::status::not_found, ""},
+                          {"/feed/../KitchenFeed.svg", http::status::not_found, ""}};
+    std::string body;
+    http::status status{};
+    std::string csp;
+    ASSERT_TRUE(rig.Until([&] {
+        body = Get(rig.director.port(), cases[0].target, http::verb::get, status, csp);
+        return status == http::status::ok;
+    }));
+    EXPECT_NE(body.find("<svg"), std::string::npos);
+    for (const Case& c : cases) {
+        body = Get(rig.director.port(), c.target, http::verb::get, status, csp);
+        EXPECT_EQ(status, c.status) << c.target;
+        EXPECT_NE(body.find(c.contains), std::string::npos) << c.target;
     }
 }
 
