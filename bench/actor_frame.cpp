@@ -3,7 +3,8 @@
 // counter director_joined), then the torch in the VR player's hand, swept
 // across the room while the player steps about, so physics, the torch ray, items, doors and
 // volumes all run. Only the VR device's step is timed (µs per frame; target 111, 1% of a
-// 90 Hz frame); the Director's step and the gestures are left out.
+// 90 Hz frame); the Director's step and the gestures are left out. With record:1 the replay
+// is written as well, and its frame's work counts in the timed step.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "app/play/ActorAutopilot.h"
 #include "app/play/DirectorAutopilot.h"
 #include "app/play/actor/ItemGestures.h"
+#include "app/replay/ReplayRecorder.h"
 #include "flow/GameState.h"
 #include "flow/StateMachine.h"
 #include "platform/core/GameObject.h"
@@ -112,6 +114,16 @@ void ActorFrameInTheCabin(benchmark::State& state) {
         if (std::string error = Prepare(c, folder); !error.empty()) {
             state.SkipWithError(error.c_str());
         } else {
+            std::unique_ptr<cabin::replay::ReplayRecorder> recorder;
+            if (state.range(0)) {
+                std::string error;
+                recorder = cabin::replay::ReplayRecorder::Open(folder / "replay.jsonl", {{"program", "actor_frame"}}, error);
+                if (!recorder) state.SkipWithError(error.c_str());
+                else {
+                    recorder->WatchActor(*c.actor);
+                    recorder->WatchDirector(*c.director);
+                }
+            }
             // Sweep the beam over the room and pace about, as a searching player does.
             const Vec3 centre = c.Where("VRBody");
             const Vec3 spots[] = {{2, 1, 2}, {-2, 0.5f, 3}, {0, 1.5f, -2}, {3, 0.2f, -1}};
@@ -124,6 +136,7 @@ void ActorFrameInTheCabin(benchmark::State& state) {
                 }
                 const auto start = std::chrono::steady_clock::now();
                 c.actor->Step();
+                if (recorder) recorder->Frame();
                 const auto end = std::chrono::steady_clock::now();
                 state.SetIterationTime(std::chrono::duration<double>(end - start).count());
                 c.director->Step();
@@ -143,7 +156,7 @@ void ActorFrameInTheCabin(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(ActorFrameInTheCabin)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ActorFrameInTheCabin)->ArgName("record")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
