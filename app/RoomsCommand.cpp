@@ -79,6 +79,7 @@ void AddRoomsCommand(CLI::App& app) {
                       "Calls one player may send per second (over it: throttled, far over it: dropped)")
         ->capture_default_str()
         ->check(CLI::Range(1.0, 1e7));
+    rooms->add_flag("--spin", settings->spin, "Never wait for traffic (for a server with a core of its own: lowest latency)");
     auto trustLan = std::make_shared<bool>(false);
     rooms->add_flag("--trust-lan", *trustLan,
                     "Lift the per-address limits, for a venue where many players share one address");

@@ -1,6 +1,8 @@
 // 20,000 idle connected clients on one room server: five server hosts on a port range sharing
 // one room table (an ENet host holds at most 4,095 peers). The clients are bare ENet peers
-// that say Hello and then only keep the connection alive, spread over five client hosts.
+// with the game client's keep-alive settings, spread over five client hosts; they say Hello
+// and then only keep the connection alive, or also wait in a room of their own. The window
+// spans several of the server's default peer time-outs, so keep-alives and time-outs both run.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
@@ -12,6 +14,7 @@ using namespace cabin::bench;
 
 static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
+    const bool inRooms = state.range(1) != 0;
     const int perHost = 4000;
     const int hosts = (clients + perHost - 1) / perHost;
 
@@ -19,11 +22,11 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     RoomServerSettings settings = QuietServerSettings();
     settings.hostCount = hosts;
     settings.peersPerHost = perHost;
-    settings.peerTimeoutMs = 30000;
-    settings.passIntervalUs = static_cast<uint32_t>(state.range(1));
+    const double window = 3.2 * settings.peerTimeoutMs * 1e-3;
     BenchServer server(settings);
     double rssServer = RssMiB();
 
+    const EnetClientSettings game;
     std::vector<ENetHost*> swarm;
     for (int h = 0; h < hosts; ++h) {
         ENetHost* host = enet_host_create(nullptr, perHost, 1, 0, 0);
@@ -31,21 +34,25 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         swarm.push_back(host);
     }
     double rssSwarm = RssMiB();
-    std::vector<uint8_t> hello;
-    protocol::WriteHello(hello, "eu", "idle");
 
     int connected = 0;
-    int welcomed = 0;
+    int answered = 0;  // welcomed, and in a room when asked to be
+    int lost = 0;
     auto pump = [&] {
         ENetEvent ev;
         for (ENetHost* host : swarm) {
             while (enet_host_service(host, &ev, 0) > 0) {
                 if (ev.type == ENET_EVENT_TYPE_CONNECT) {
                     ++connected;
+                    std::vector<uint8_t> hello;
+                    protocol::WriteHello(hello, "eu", "idle");
+                    if (inRooms) protocol::WriteCreateRoom(hello, "IDLE" + std::to_string(reinterpret_cast<uintptr_t>(ev.peer->data)), 2);
                     enet_peer_send(ev.peer, 0, enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE));
                 } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                    ++welcomed;
+                    ++answered;
                     enet_packet_destroy(ev.packet);
+                } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    ++lost;
                 }
             }
         }
@@ -55,14 +62,24 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = server.Port(static_cast<size_t>(i % hosts));
-        enet_host_connect(swarm[static_cast<size_t>(i % hosts)], &address, 1, 0);
+        ENetPeer* peer = enet_host_connect(swarm[static_cast<size_t>(i % hosts)], &address, 1, 0);
+        peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(i));
+        enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, game.timeoutMs, game.timeoutMs);
+        enet_peer_ping_interval(peer, game.pingIntervalMs);
         // In steps, so the server's socket buffer is not flooded with connects.
         if (i % 200 == 199) {
             pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
-    while (welcomed < clients && Now() - t0 < 60.0) {
+    // Welcome and Joined may come in one packet or two.
+    while (server.server.Stats().peersConnected.load() < static_cast<uint64_t>(clients) ||
+           (inRooms && server.server.Stats().rooms.load() < static_cast<uint64_t>(clients))) {
+        if (Now() - t0 > 90.0) break;
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 200; ++i) {  // the last answers
         pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -70,19 +87,25 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     double rssConnected = RssMiB();
 
     for (auto _ : state) {
+        const uint64_t timeouts0 = server.server.Stats().timeouts.load();
+        const int lost0 = lost;
         double cpu0 = server.CpuSeconds();
         double w0 = Now();
-        while (Now() - w0 < 10.0) {
+        while (Now() - w0 < window) {
             pump();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         double wall = Now() - w0;
         double cpu = server.CpuSeconds() - cpu0;
         state.SetIterationTime(wall);
-        state.counters["clients_welcomed"] = welcomed;
+        state.counters["clients_connected"] = connected;
         state.counters["server_peers"] = static_cast<double>(server.server.Stats().peersConnected.load());
+        state.counters["server_rooms"] = static_cast<double>(server.server.Stats().rooms.load());
         state.counters["connect_all_s"] = connectSeconds;
+        state.counters["idle_window_s"] = wall;
         state.counters["idle_server_cpu_pct"] = 100.0 * cpu / wall;
+        state.counters["server_timeouts"] = static_cast<double>(server.server.Stats().timeouts.load() - timeouts0);
+        state.counters["clients_lost"] = lost - lost0;
         state.counters["rss_server_hosts_MiB"] = rssServer - rssBase;
         state.counters["rss_client_hosts_MiB"] = rssSwarm - rssServer;
         state.counters["rss_connections_both_sides_MiB"] = rssConnected - rssSwarm;
@@ -90,8 +113,11 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     for (ENetHost* host : swarm) enet_host_destroy(host);
 }
 BENCHMARK(BM_TwentyThousandIdleClients)
-    ->ArgNames({"clients", "pass_us"})
+    ->ArgNames({"clients", "in_rooms"})
     ->Args({20000, 0})
-    ->Args({20000, 10000})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    ->Args({20000, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

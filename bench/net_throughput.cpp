@@ -1,6 +1,8 @@
 // Calls relayed per second by one room-server thread. Pairs of clients (sender, receiver) in
 // their own rooms, on several client threads; each sender keeps a bounded number of calls in
-// flight, so the figure is the server's steady rate, not a queue filling up.
+// flight, so the figure is the server's steady rate, not a queue filling up. Calls are counted
+// where they land, at the receivers. With batch 1 every call leaves in its own datagram, as a
+// peer without client-side batching sends them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -49,6 +51,8 @@ static void BM_RelayThroughput(benchmark::State& state) {
 
     for (auto _ : state) {
         uint64_t relayed0 = server.server.Stats().callsRelayed.load();
+        uint64_t delivered0 = 0;
+        for (const RoomPair& p : pairs) delivered0 += p.received;
         uint64_t bytesOut0 = server.server.Stats().bytesSent.load();
         uint64_t bytesIn0 = server.server.Stats().bytesReceived.load();
         uint64_t polls0 = server.server.Stats().polls.load();
@@ -65,6 +69,7 @@ static void BM_RelayThroughput(benchmark::State& state) {
                         RoomPair& p = pairs[i];
                         if (p.sent - p.received < window) {
                             for (int k = 0; k < batch; ++k) p.sender->Rpc(p.view, "SendSyncActorData", RpcTarget::Others, params);
+                            if (batch == 1) p.sender->Flush();
                             p.sent += batch;
                         }
                         p.sender->Service();
@@ -76,8 +81,12 @@ static void BM_RelayThroughput(benchmark::State& state) {
         for (auto& w : workers) w.join();
         double wall = Now() - t0;
         uint64_t relayed = server.server.Stats().callsRelayed.load() - relayed0;
+        uint64_t delivered = 0;
+        for (const RoomPair& p : pairs) delivered += p.received;
+        delivered -= delivered0;
         double cpu = server.CpuSeconds() - cpu0;
         state.SetIterationTime(wall);
+        state.counters["delivered_per_s"] = static_cast<double>(delivered) / wall;
         state.counters["relayed_per_s"] = static_cast<double>(relayed) / wall;
         state.counters["server_cpu_pct"] = 100.0 * cpu / wall;
         state.counters["relayed_per_cpu_s"] = cpu > 0 ? static_cast<double>(relayed) / cpu : 0.0;
@@ -96,6 +105,7 @@ static void BM_RelayThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayThroughput)
     ->ArgNames({"rooms", "threads", "peer_slots", "in_flight", "mtu", "batch"})
+    ->Args({16, 4, 1024, 64, 0, 1})
     ->Args({16, 4, 1024, 512, 0, 32})
     ->Args({16, 4, 4000, 512, 0, 32})
     ->Args({16, 8, 1024, 2048, 4096, 128})

@@ -1,7 +1,11 @@
 // One fixed physics step of a cabin-sized world: 200 static boxes, 20 dynamic bodies resting
 // or rolling on the floor, 30 trigger volumes with kinematic hands passing through, and 10
-// ray casts per step.
+// ray casts per step. Beside it the peer's own scene (shared/peers/godot/b2/bench2.gd), built
+// the same way: the figure to set against the peer's step.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -71,6 +75,84 @@ void BM_PhysicsStep(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The peer's scene: a 10 x 10 grid of 4 m cells, each with a floor slab and one wall (100 +
+// 100 static boxes); 20 dynamic 0.5 m boxes, two stacks of five standing and ten dropped from
+// up to 4 m; 30 trigger volumes, those over the boxes' cells first; six 42 m rays through the
+// walls and four diagonal ones per step, at 90 steps a second. Bodies never sleep here.
+struct Cell {
+    int x, z;
+    bool operator==(const Cell&) const = default;
+};
+
+void BuildPeerScene(Runtime& rt) {
+    const float cs = 4.0f;
+    auto box = [](const std::string& name, Vec3 position, Vec3 halfExtents) {
+        auto* go = GameObject::Create(name);
+        go->transform().SetPosition(position);
+        auto* collider = go->AddComponent<BoxCollider>();
+        collider->SetSize(halfExtents * 2.0f);
+        return go;
+    };
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            box("Slab", {i * cs + cs / 2, -0.1f, j * cs + cs / 2}, {cs / 2, 0.1f, cs / 2});
+            if ((i + j) % 2 == 0)
+                box("Wall", {i * cs + cs / 2, 1.5f, j * cs + 0.1f}, {cs / 2, 1.5f, 0.1f});
+            else
+                box("Wall", {i * cs + 0.1f, 1.5f, j * cs + cs / 2}, {0.1f, 1.5f, cs / 2});
+        }
+    }
+    uint32_t seed = 12345;
+    auto random = [&](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    std::vector<Cell> bodyCells;
+    auto dynamic = [&](Vec3 position) { box("Box", position, {0.25f, 0.25f, 0.25f})->AddComponent<Rigidbody>(); };
+    for (Cell s : {Cell{1, 1}, Cell{5, 5}}) {
+        bodyCells.push_back(s);
+        for (int k = 0; k < 5; ++k) dynamic({s.x * cs + cs / 2, 0.5f + k * 0.6f, s.z * cs + cs / 2});
+    }
+    for (int k = 0; k < 10; ++k) {
+        Cell c{static_cast<int>(random(0, 10)), static_cast<int>(random(0, 10))};
+        bodyCells.push_back(c);
+        dynamic({c.x * cs + random(1, 3), random(1, 4), c.z * cs + random(1, 3)});
+    }
+    std::vector<Cell> areaCells;
+    for (Cell c : bodyCells)
+        if (std::find(areaCells.begin(), areaCells.end(), c) == areaCells.end()) areaCells.push_back(c);
+    for (int k = 0; areaCells.size() < 30; ++k) {
+        Cell c{k % 10, (k / 10 * 3 + k) % 10};
+        if (std::find(areaCells.begin(), areaCells.end(), c) == areaCells.end()) areaCells.push_back(c);
+    }
+    for (Cell c : areaCells) box("Area", {c.x * cs + cs / 2, 1.1f, c.z * cs + cs / 2}, {1.5f, 1.0f, 1.5f})->GetComponent<BoxCollider>()->SetTrigger(true);
+    rt.Run(1);
+}
+
+void BM_PhysicsStepPeerScene(benchmark::State& state) {
+    Runtime rt({.name = "bench", .echoLog = false});
+    Runtime::Scope scope(rt);
+    BuildPeerScene(rt);
+    PhysicsWorld& world = rt.Service<PhysicsWorld>();
+    std::vector<std::pair<Vec3, Vec3>> rays;
+    for (int r = 0; r < 6; ++r) rays.push_back({{-1, 1.0f, r * 6.5f + 1.0f}, {41, 1.0f, r * 6.5f + 1.0f}});
+    for (int r = 0; r < 4; ++r) rays.push_back({{r * 10.0f + 2, 10, 2}, {r * 10.0f + 20, -1, 22}});
+    const float dt = 1.0f / 90.0f;
+    for (int i = 0; i < 100; ++i) world.FixedStep(dt);  // the peer's warm-up frames
+    int hits = 0;
+    for (auto _ : state) {
+        world.FixedStep(dt);
+        world.SyncTransforms();
+        for (const auto& [from, to] : rays) {
+            RaycastHit hit;
+            const Vec3 along = to - from;
+            hits += world.Raycast(from, glm::normalize(along), &hit, glm::length(along)) ? 1 : 0;
+        }
+    }
+    state.counters["ray_hits_per_step"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PhysicsStepPeerScene)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

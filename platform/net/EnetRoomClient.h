@@ -20,7 +20,9 @@ struct EnetClientSettings {
     uint16_t serverPort = 7777;
     std::string nickName;
     uint32_t timeoutMs = 5000;      // no acknowledgement for this long: ClientTimeout
-    uint32_t pingIntervalMs = 500;  // keeps an idle connection's time-out honest
+    // Keeps an idle connection's time-out honest; each ping is a datagram both ways, which is
+    // what thousands of idle clients cost a server.
+    uint32_t pingIntervalMs = 2000;
     uint32_t mtu = 0;  // datagram size; 0 keeps ENet's default (see RoomServerSettings::mtu)
     WireLimits limits;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -21,6 +22,7 @@ using protocol::WireDisconnect;
 
 struct RoomServer::Session {
     ENetPeer* peer = nullptr;
+    size_t hostIndex = 0;
     std::string address;
     uint32_t addressHost = 0;
     double connectedAt = 0.0;
@@ -167,6 +169,8 @@ bool RoomServer::Start() {
         mHosts.push_back(host);
         mPorts.push_back(bound.port);
         mHandshakeSeen.emplace_back(host->peerCount, 0.0);
+        mHostStates.push_back({host->peerCount, 0.0, 0.0, false});
+        host->peerCount = 0;  // grown as connections arrive
     }
     std::string ports;
     for (uint16_t p : mPorts) ports += (ports.empty() ? "" : ",") + std::to_string(p);
@@ -175,7 +179,8 @@ bool RoomServer::Start() {
 }
 
 void RoomServer::Run() {
-    while (!mStopRequested.load() && Running()) Poll(1);
+    const uint32_t waitMs = mSettings.spin ? 0 : 1;
+    while (!mStopRequested.load() && Running()) Poll(waitMs);
     Shutdown();
 }
 
@@ -189,7 +194,9 @@ void RoomServer::Shutdown() {
 void RoomServer::Abandon() { CloseHosts(false); }
 
 void RoomServer::CloseHosts(bool notify) {
-    for (ENetHost* host : mHosts) {
+    for (size_t h = 0; h < mHosts.size(); ++h) {
+        ENetHost* host = mHosts[h];
+        host->peerCount = mHostStates[h].capacity;
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
             if (notify && peer->state == ENET_PEER_STATE_CONNECTED)
@@ -208,6 +215,7 @@ void RoomServer::CloseHosts(bool notify) {
     mAddresses.clear();
     mRegionBudgets.clear();
     mHandshakeSeen.clear();
+    mHostStates.clear();
     mStats.peersConnected = 0;
     mStats.rooms = 0;
 }
@@ -221,33 +229,52 @@ void RoomServer::Poll(uint32_t waitMs) {
         if (now < due) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
         mLastPass = NowSeconds();
     }
+    mNow = NowSeconds();
+    const double quietAfter = 1.0, quietInterval = mSettings.quietHostServiceMs * 1e-3;
+    auto due = [&](const HostState& state) { return mNow - state.lastEvent < quietAfter || mNow >= state.nextService; };
     // Under load the last pass found work: go straight on without a system call to wait.
-    if (waitMs > 0 && !mBusy) {
+    if (waitMs > 0 && !mBusy && !mSettings.spin) {
         ENetSocketSet set;
         ENET_SOCKETSET_EMPTY(set);
         ENetSocket maxSocket = 0;
-        for (ENetHost* host : mHosts) {
-            ENET_SOCKETSET_ADD(set, host->socket);
-            maxSocket = std::max(maxSocket, host->socket);
+        double wait = waitMs * 1e-3;
+        for (size_t h = 0; h < mHosts.size(); ++h) {
+            // A quiet host's keep-alives wait for its turn; select() only for the others.
+            if (!due(mHostStates[h])) {
+                wait = std::min(wait, mHostStates[h].nextService - mNow);
+                continue;
+            }
+            ENET_SOCKETSET_ADD(set, mHosts[h]->socket);
+            maxSocket = std::max(maxSocket, mHosts[h]->socket);
         }
-        enet_socketset_select(maxSocket, &set, nullptr, waitMs);
+        enet_socketset_select(maxSocket, &set, nullptr, static_cast<uint32_t>(std::ceil(std::max(wait, 0.0) * 1e3)));
+        mNow = NowSeconds();
     }
-    // enet_host_service walks every peer slot of the host twice and reads up to 256 datagrams,
-    // so call it once per batch and drain that batch's events with enet_host_check_events.
-    // Bounded, so a flood cannot keep the loop from sending.
+    // enet_host_service walks the host's peers twice and reads up to 256 datagrams, so call
+    // it once per batch and drain that batch's events with enet_host_check_events. What a
+    // batch relays goes to ENet at once and leaves with the next service or the flush below,
+    // in this pass. Bounded, so a flood cannot keep the loop from sending.
     constexpr int cMaxBatchesPerHost = 32;
     mBusy = false;
     tServicing = this;
-    for (ENetHost* host : mHosts) {
+    for (size_t h = 0; h < mHosts.size(); ++h) {
+        HostState& state = mHostStates[h];
+        if (!due(state)) continue;
+        ENetHost* host = mHosts[h];
         ENetEvent event;
-        mNow = NowSeconds();
-        for (int n = 0; n < cMaxBatchesPerHost && enet_host_service(host, &event, 0) > 0; ++n) {
+        for (int n = 0; n < cMaxBatchesPerHost; ++n) {
+            state.sent = false;  // the service sends what is queued
+            if (enet_host_service(host, &event, 0) <= 0) break;
             mBusy = true;
             mNow = NowSeconds();
+            state.lastEvent = mNow;
             do {
                 HandleEvent(event);
             } while (enet_host_check_events(host, &event) > 0);
+            QueueOut();
         }
+        state.nextService = mNow + quietInterval;
+        FlushSent();
     }
     tServicing = nullptr;
     if (mNow >= mNextSweep) {
@@ -255,6 +282,22 @@ void RoomServer::Poll(uint32_t waitMs) {
         Sweep();
     }
     FlushAll();
+}
+
+void RoomServer::GrowSlots(size_t h) {
+    ENetHost* host = mHosts[h];
+    if (host->peerCount < mHostStates[h].capacity) ++host->peerCount;
+}
+
+void RoomServer::ShrinkSlots(size_t h) {
+    ENetHost* host = mHosts[h];
+    while (host->peerCount > 0 && host->peers[host->peerCount - 1].state == ENET_PEER_STATE_DISCONNECTED) --host->peerCount;
+}
+
+size_t RoomServer::HostIndex(const ENetHost* host) const {
+    for (size_t h = 0; h < mHosts.size(); ++h)
+        if (mHosts[h] == host) return h;
+    return 0;
 }
 
 int RoomServer::Intercept(ENetHost* host, ENetEvent*) {
@@ -281,13 +324,17 @@ bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
     // A resent request of a handshake in progress is ENet's to ignore; anything else would be
     // one more slot for this address.
     int held = 0;
+    bool freeSlot = false;
     for (ENetHost* h : mHosts) {
         for (size_t i = 0; i < h->peerCount; ++i) {
             const ENetPeer& peer = h->peers[i];
-            if (peer.state != ENET_PEER_STATE_DISCONNECTED && peer.address.host == addressHost) ++held;
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
+                freeSlot = freeSlot || h == host;
+            } else if (peer.address.host == addressHost) {
+                ++held;
+            }
         }
     }
-    (void)host;
     if (held >= mSettings.maxConnectionsPerAddress) {
         ++mStats.connectionsRefused;
         WarnAddress(state, cWarnConnections,
@@ -295,6 +342,7 @@ bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
                         " connections from that address");
         return false;
     }
+    if (!freeSlot) GrowSlots(HostIndex(host));
     return true;
 }
 
@@ -355,6 +403,7 @@ void RoomServer::Sweep() {
             }
         }
     }
+    for (size_t h = 0; h < mHosts.size(); ++h) ShrinkSlots(h);
     mUnwarnedHandshakes += mStats.handshakesExpired.load() - expiredBefore;
     if (mUnwarnedHandshakes > 0 && mNow - mLastHandshakeWarning >= cWarnIntervalSeconds) {
         Log::Warning("Rooms: freed " + std::to_string(mUnwarnedHandshakes) + " slots of handshakes that did not finish within " +
@@ -370,6 +419,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
         case ENET_EVENT_TYPE_CONNECT: {
             auto* session = new Session;
             session->peer = event.peer;
+            session->hostIndex = HostIndex(event.peer->host);
             session->address = AddressText(event.peer->address);
             session->addressHost = event.peer->address.host;
             session->connectedAt = session->lastActivity = mNow;
@@ -711,17 +761,15 @@ std::vector<uint8_t>& RoomServer::Out(Session& session) {
     return session.out;
 }
 
-void RoomServer::FlushAll() {
+void RoomServer::QueueOut() {
     const size_t chunkLimit = protocol::PacketChunkBytes(mSettings.mtu);
     // Kicking a slow peer queues messages for its room: those land in a fresh mDirty.
     std::vector<Session*> dirty;
     dirty.swap(mDirty);
     std::vector<Session*> waiting;
-    // Only hosts that got packets are flushed: a flush walks every peer slot.
-    std::vector<ENetHost*> sentOn;
     auto send = [&](Session& session, const uint8_t* data, size_t size, bool reliable) {
         if (!SendPacket(session.peer, protocol::cChannel, data, size, reliable)) ++mStats.sendFailures;
-        if (std::find(sentOn.begin(), sentOn.end(), session.peer->host) == sentOn.end()) sentOn.push_back(session.peer->host);
+        mHostStates[session.hostIndex].sent = true;
     };
     for (Session* session : dirty) {
         std::vector<uint8_t>& out = session->out;
@@ -768,8 +816,23 @@ void RoomServer::FlushAll() {
         }
     }
     mDirty.insert(mDirty.end(), waiting.begin(), waiting.end());
+}
+
+void RoomServer::FlushSent() {
+    // Only hosts that got packets are flushed: a flush walks the host's peers.
+    for (size_t h = 0; h < mHosts.size(); ++h) {
+        HostState& state = mHostStates[h];
+        if (!state.sent) continue;
+        state.sent = false;
+        state.lastEvent = mNow;  // its acknowledgements are due soon
+        enet_host_flush(mHosts[h]);
+    }
+}
+
+void RoomServer::FlushAll() {
+    QueueOut();
+    FlushSent();
     uint64_t received = 0, sent = 0, bytesIn = 0, bytesOut = 0;
-    for (ENetHost* host : sentOn) enet_host_flush(host);
     for (ENetHost* host : mHosts) {
         received += host->totalReceivedPackets;
         sent += host->totalSentPackets;

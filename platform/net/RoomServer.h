@@ -47,11 +47,19 @@ struct RoomServerSettings {
     double joinFailRefillSeconds = 2.0;  // the budget regains one attempt per this interval
     int badMessageLimit = 20;            // malformed messages a peer may send before it is dropped
     uint32_t peerTimeoutMs = 5000;
-    uint32_t pingIntervalMs = 1000;  // the server's keep-alive to quiet peers (time-outs need traffic)
+    // The server's keep-alive to a peer it has not heard from for this long (time-outs need
+    // traffic); longer than the clients' own, so a live client is never pinged twice.
+    uint32_t pingIntervalMs = 3000;
     // At most one pass per this many microseconds. 0 runs passes back to back (lowest latency);
     // a server with thousands of peers saves most of its CPU with a few milliseconds, since
     // every pass walks every peer slot.
     uint32_t passIntervalUs = 0;
+    // Never wait for traffic: a dedicated core answers each datagram as it lands.
+    bool spin = false;
+    // A host that has delivered nothing but keep-alives for a second is serviced at most this
+    // often (its pings, acknowledgements and time-outs are coarse anyway): each service walks
+    // every connected peer of the host.
+    uint32_t quietHostServiceMs = 20;
     // Datagram size. 0 keeps ENet's default (1,392, safe on any path); loopback and LANs that
     // allow it can take up to 4,096, which cuts the datagrams (the main cost) by about three.
     uint32_t mtu = 0;
@@ -167,7 +175,15 @@ private:
     // A warning about an address, at most once per interval per kind; the rest are counted.
     void WarnAddress(AddressState& state, int kind, const std::string& text);
     std::vector<uint8_t>& Out(Session& session);
+    // Hands queued output to ENet; FlushAll also sends it on every host that got some.
+    void QueueOut();
+    void FlushSent();
     void FlushAll();
+    // ENet walks host->peerCount slots per service: grow it when a connection needs a slot,
+    // shrink it past free slots at the top.
+    void GrowSlots(size_t host);
+    void ShrinkSlots(size_t host);
+    size_t HostIndex(const _ENetHost* host) const;
     void CloseHosts(bool notify);
 
     RoomServerSettings mSettings;
@@ -180,6 +196,15 @@ private:
     struct RegionBudget;
     std::unordered_map<std::string, std::unique_ptr<RegionBudget>> mRegionBudgets;
     std::vector<std::vector<double>> mHandshakeSeen;  // per host and slot: when a handshake was first seen
+    // Per host: the slots ENet was given (its peerCount is kept to the used ones, since it
+    // walks that many on every service), when it last delivered an event, when it is next due.
+    struct HostState {
+        size_t capacity = 0;
+        double lastEvent = 0.0;
+        double nextService = 0.0;
+        bool sent = false;  // packets handed to ENet since its last service
+    };
+    std::vector<HostState> mHostStates;
     double mNow = 0.0;        // the clock, read once per batch
     double mNextSweep = 0.0;
     uint64_t mUnwarnedHandshakes = 0;
