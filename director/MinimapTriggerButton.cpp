@@ -19,7 +19,13 @@ void MinimapTriggerButton::Awake() {
 void MinimapTriggerButton::Update() {
     if (!mPressed) return;
     mPressTimer += platform::Time::deltaTime();
-    if (mPressTimer >= cLongestTapSeconds) mPressed = false;
+    if (mPressTimer < cLongestTapSeconds) return;
+    mPressed = false;
+    // Held past a tap: show what the trigger does instead of firing it.
+    if (MinimapTriggerDescriptionPopup* popup = mPopup.get()) {
+        popup->ShowPopup(_TriggerIcon ? _TriggerIcon->sprite : std::string(), mDescription);
+        mPopupShown = true;
+    }
 }
 
 void MinimapTriggerButton::SetUpButton(ClickCallback onClick, const std::string& triggerId,
@@ -64,6 +70,7 @@ void MinimapTriggerButton::Hide(bool showInactiveText) {
     if (mRemaining > 0 && mCooldownRoutine != 0) StopRoutine(mCooldownRoutine);
     mCooldownRoutine = 0;
     mPressed = false;
+    HideDescription();
     if (_CanvasGroup) {
         _CanvasGroup->alpha = showInactiveText ? 1.0f : 0.0f;
         _CanvasGroup->blocksRaycasts = false;
@@ -86,6 +93,7 @@ void MinimapTriggerButton::OnPointerDown() {
 }
 
 void MinimapTriggerButton::OnPointerUp() {
+    HideDescription();
     if (!Interactable()) return;
     ShowPressedText(false);
     mPressed = false;
@@ -93,6 +101,12 @@ void MinimapTriggerButton::OnPointerUp() {
     StartCooldown();
     const std::string icon = _TriggerIcon ? _TriggerIcon->sprite : std::string();
     if (auto onClick = mOnClick) onClick(mTriggerId, icon);  // a copy: the handler may set the button up again
+}
+
+void MinimapTriggerButton::HideDescription() {
+    if (!mPopupShown) return;
+    mPopupShown = false;
+    if (MinimapTriggerDescriptionPopup* popup = mPopup.get()) popup->HidePopup();
 }
 
 void MinimapTriggerButton::ShowPressedText(bool shown) {

@@ -69,6 +69,7 @@ public:
 private:
     bool Interactable() const { return _Button && _Button->interactable; }
     void ShowPressedText(bool shown);
+    void HideDescription();
     void TintButton(const platform::Color& colour);
     void StartCooldown();
     platform::Routine Cooldown();
@@ -80,6 +81,7 @@ private:
     std::string mDescription;
     float mPressTimer = 0;
     bool mPressed = false;
+    bool mPopupShown = false;
     std::string mTriggerId;
     platform::RoutineId mCooldownRoutine = 0;
     platform::Subscription mOnPress, mOnRelease;

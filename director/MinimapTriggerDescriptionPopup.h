@@ -1,10 +1,11 @@
-// MinimapTriggerDescriptionPopup: the place a trigger's picture and description would show.
-// It shows nothing yet: a tap fires the trigger, and a long press only cancels it.
+// MinimapTriggerDescriptionPopup: a trigger's picture and description, shown while its button
+// is held (a hold never fires the trigger), so the Director can read what a scare does.
 #pragma once
 
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -20,6 +21,10 @@ public:
         v("_TriggerDescriptionText", _TriggerDescriptionText);
     }
 
-    void ShowPopup(const std::string& sprite, const std::string& description) {}
-    void HidePopup() {}
+    void ShowPopup(const std::string& sprite, const std::string& description) {
+        if (_TriggerIcon && !sprite.empty()) _TriggerIcon->sprite = sprite;
+        if (_TriggerDescriptionText) _TriggerDescriptionText->text = description;
+        gameObject().SetActive(true);
+    }
+    void HidePopup() { gameObject().SetActive(false); }
 };

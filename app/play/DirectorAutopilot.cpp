@@ -12,6 +12,7 @@ constexpr double cRetrySeconds = 4.0;
 }  // namespace
 
 void DirectorAutopilot::Act() {
+    if (PlayConsole()) return;
     if (const auto* cont = mScreen.Find("Button", "/Warning/ContinueButton"); cont && cont->interactable) {
         if (SeenFor(cont->path, cReadingSeconds)) Tap(cont->path, "\"I understand\" on the warning");
         return;

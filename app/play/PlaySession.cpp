@@ -50,6 +50,8 @@ bool PlaySession::Start(std::string& error) {
     mDirectorPilot = std::make_unique<DirectorAutopilot>(*mDirector, [actorPilot] { return actorPilot->SpokenRoomName(); });
     mActorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mActor, line); });
     mDirectorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mDirector, line); });
+    mReport = std::make_unique<GameReport>(*mActor, *mDirector, mTimeline);
+    mDirectorPilot->SetWantsAnotherGame([this] { return mReport->GamesEnded() < mSettings.games; });
     return true;
 }
 
@@ -57,6 +59,7 @@ void PlaySession::Step() {
     mActor->Step();
     mDirector->Step();
     mTimeline.Frame();
+    if (mReport) mReport->Frame();
     if (mRecorder) mRecorder->Frame();
     mActorPilot->Tick();
     if (mDirectorPilotOn) mDirectorPilot->Tick();

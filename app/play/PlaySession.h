@@ -10,6 +10,7 @@
 #include "app/DeviceSetup.h"
 #include "app/play/ActorAutopilot.h"
 #include "app/play/DirectorAutopilot.h"
+#include "app/play/GameReport.h"
 #include "app/play/Timeline.h"
 #include "app/replay/ReplayRecorder.h"
 #include "platform/net/LocalHub.h"
@@ -25,6 +26,7 @@ struct PlaySettings {
     bool verbose = false;
     std::string timeServer;  // HOST[:PORT]; empty: the content's
     std::filesystem::path record;  // the replay file; empty: none
+    int games = 1;                 // scenarios to play, with restarts between them
 };
 
 class PlaySession {
@@ -42,6 +44,8 @@ public:
     platform::Runtime& director() { return *mDirector; }
     // The replay being written, or nullptr.
     const replay::ReplayRecorder* recorder() const { return mRecorder.get(); }
+    // Each game's scenario, keys, scares and end; nullptr before Start().
+    const GameReport* report() const { return mReport.get(); }
     // Off: the Director's autopilot stands aside (a person plays the Director from a page).
     void SetDirectorAutopilot(bool on) { mDirectorPilotOn = on; }
     void NoteDirector(const std::string& line) { mTimeline.Note(*mDirector, line); }
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<ActorAutopilot> mActorPilot;
     std::unique_ptr<DirectorAutopilot> mDirectorPilot;
     std::unique_ptr<replay::ReplayRecorder> mRecorder;
+    std::unique_ptr<GameReport> mReport;
     bool mDirectorPilotOn = true;
 };
 

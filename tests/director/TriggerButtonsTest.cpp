@@ -9,6 +9,7 @@
 #include "triggers/TriggerData.h"
 #include "director/GameLoopTriggerController.h"
 #include "director/MinimapTriggerButton.h"
+#include "director/MinimapTriggerDescriptionPopup.h"
 #include "flow/RestartManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -25,6 +26,7 @@ struct Buttons : ::testing::Test {
     std::unique_ptr<Runtime> rt;
     std::unique_ptr<Runtime::Scope> scope;
     GameLoopTriggerController* controller = nullptr;
+    MinimapTriggerDescriptionPopup* popup = nullptr;
     std::vector<MinimapTriggerButton*> buttons;
     std::vector<std::pair<std::string, std::string>> clicks;  // id, icon
     Subscription clicked;
@@ -34,7 +36,7 @@ struct Buttons : ::testing::Test {
             content.Write("Data/Trigger/" + id + ".json",
                           R"({"type": "TriggerData", "Id": ")" + id + R"(", "Name": "Title of )" + id +
                               R"(", "LocationId": ")" + location + R"(", "Cooldown": )" + std::to_string(cooldown) +
-                              (icon.empty() ? "" : R"(, "Icon": ")" + icon + "\"") + "}");
+                              (icon.empty() ? "" : R"(, "Icon": ")" + icon + "\"") + (id == "Flicker" ? R"(, "Description": "Lights stutter")" : "") + "}");
         };
         trigger("Flicker", "Kitchen", 2, "Bulb");
         trigger("Fog", "kitchen", 8, "");
@@ -67,6 +69,12 @@ struct Buttons : ::testing::Test {
             controller->_TriggerButtons.push_back(b);
             buttons.push_back(b);
         }
+        auto* popupObject = GameObject::Create("Popup", &console->transform());
+        popup = popupObject->AddComponent<MinimapTriggerDescriptionPopup>();
+        popup->_TriggerIcon = GameObject::Create("Icon", &popupObject->transform())->AddComponent<Image>();
+        popup->_TriggerDescriptionText = GameObject::Create("Description", &popupObject->transform())->AddComponent<Text>();
+        popupObject->SetActive(false);
+        controller->_DescriptionPopup = popup;
         console->SetActive(true);
         clicked = controller->OnClickButton.Add([this](const std::string& id, const std::string& icon) { clicks.push_back({id, icon}); });
         rt->Step();
@@ -128,7 +136,14 @@ TEST_F(Buttons, APressHeldForThreeTenthsOfASecondDoesNotFire) {
         ASSERT_EQ(UiInput::Press(PathOf(buttons[0])), UiInputResult::Delivered);
         EXPECT_TRUE(buttons[0]->_ButtonTextPressed->gameObject().activeSelf());
         StepSeconds(c.heldSeconds);
+        // A hold shows what the trigger does; the popup goes with the release.
+        EXPECT_EQ(popup->gameObject().activeSelf(), !c.fires) << "held " << c.heldSeconds << " s";
+        if (!c.fires) {
+            EXPECT_EQ(popup->_TriggerDescriptionText->text, "Lights stutter");
+            EXPECT_EQ(popup->_TriggerIcon->sprite, "Bulb");
+        }
         ASSERT_EQ(UiInput::Release(PathOf(buttons[0])), UiInputResult::Delivered);
+        EXPECT_FALSE(popup->gameObject().activeSelf());
         EXPECT_FALSE(buttons[0]->_ButtonTextPressed->gameObject().activeSelf());
         EXPECT_EQ(clicks.size(), c.fires ? 1u : 0u) << "held " << c.heldSeconds << " s";
         EXPECT_EQ(Interactable(buttons[0]), !c.fires) << "held " << c.heldSeconds << " s";

@@ -7,6 +7,9 @@
 #include "net/ActorNetworkedData.h"
 #include "net/Actor_RoomNamePaper.h"
 #include "flow/StateMachine.h"
+#include "app/play/DirectorAutopilot.h"
+#include "triggers/TriggerController.h"
+#include <algorithm>
 
 using namespace flow_test;
 using platform::LogLevel;
@@ -111,3 +114,26 @@ TEST_F(Scenario, AnEndWithoutAStoredEndStateShowsNoEndScreen) {
 }
 
 }  // namespace
+
+// The Director's autopilot at the console, once the VR player has knocked: it picks a scenario,
+// reads each scare by holding its button, and fires only those that do not end the game.
+TEST_F(Scenario, TheDirectorsAutopilotPicksAScenarioReadsTheScaresAndFiresThem) {
+    Device& director = d.director();
+    cabin::play::DirectorAutopilot pilot(*director.rt, [] { return std::string(); });
+    std::vector<std::string> said;
+    pilot.SetNarrator([&](const std::string& line) { said.push_back(line); });
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(d.StepUntil([&] {
+        pilot.Tick();
+        return TwoDevices::StateOf(director) == GameState::GameLoop && TwoDevices::StateOf(d.actor()) == GameState::GameLoop;
+    }, 900));
+    EXPECT_EQ(said.front().rfind("taps the scenario \"", 0), 0u) << said.front();
+    ASSERT_TRUE(d.StepUntil([&] {
+        pilot.Tick();
+        return std::any_of(said.begin(), said.end(), [](const std::string& s) { return s.rfind("taps the scare", 0) == 0; });
+    }, 90 * 60));
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& s) { return s.rfind("holds \"", 0) == 0; }));
+    auto scope = d.actor().Enter();
+    ASSERT_NE(TriggerController::Get(), nullptr);
+    EXPECT_FALSE(TriggerController::Get()->ActiveTriggers().empty());
+}
