@@ -7,6 +7,7 @@
 #include "net/RemoteCallTargets.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
+#include "world/keys/KeyObjectManager.h"
 
 CABIN_REGISTER_COMPONENT(ActorNetworkedData);
 
@@ -38,6 +39,7 @@ void ActorNetworkedData::SetKeyState(int index, KeyState value) {
         return;
     previouslyUpdatedKeys.push_back(count);
     OnCollectedKeysChanged.Invoke(count);
+    if (KeyObjectManager* keys = KeyObjectManager::Get()) keys->OnCollectedKeysChanged.Invoke(count);
 }
 
 Vec3 ActorNetworkedData::GetKeyPosition(int index) const {

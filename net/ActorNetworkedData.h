@@ -38,7 +38,7 @@ public:
     platform::Event<const std::string&, bool, bool> OnDoorChanged;
     platform::Event<> OnDirectorJoined;
     platform::Event<> OnActorLoaded;
-    // The found-key count, announced once per count per scenario (the key manager relays it).
+    // The found-key count, announced once per count per scenario, here and on the key manager.
     platform::Event<int> OnCollectedKeysChanged;
 
     template <class V>

@@ -40,6 +40,19 @@ void Scene::AddRoot(std::unique_ptr<GameObject> root) {
     raw->RefreshActivation(true);
 }
 
+void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
+    std::vector<GameObject*> added;
+    for (auto& root : roots) {
+        GameObject* raw = root.get();
+        raw->mParent = nullptr;
+        mRoots.push_back(std::move(root));
+        raw->SetSceneRecursive(this, mLoaded);
+        added.push_back(raw);
+    }
+    Runtime::Scope scope(mRuntime);
+    for (GameObject* raw : added) raw->RefreshActivation(true);
+}
+
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* root) {
     auto it = std::find_if(mRoots.begin(), mRoots.end(), [root](auto& p) { return p.get() == root; });
     if (it == mRoots.end()) return nullptr;

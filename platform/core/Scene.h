@@ -34,6 +34,9 @@ private:
     friend class Resources;
 
     void AddRoot(std::unique_ptr<GameObject> root);
+    // A loaded file's roots: all of them are in the scene before the first one wakes, so a
+    // component may look up the whole scene in its Awake.
+    void AddRoots(std::vector<std::unique_ptr<GameObject>> roots);
     std::unique_ptr<GameObject> TakeRoot(GameObject* root);
     void DestroyAll();
 

@@ -104,7 +104,7 @@ Scene* SceneManager::LoadNow(const std::string& name, LoadSceneMode mode, std::s
     mScenes.push_back(std::move(scene));
     if (!mActive) mActive = raw;
     raw->mLoaded = true;
-    for (auto& root : *roots) raw->AddRoot(std::move(root));
+    raw->AddRoots(std::move(*roots));
     return raw;
 }
 

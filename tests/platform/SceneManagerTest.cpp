@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/content/Registry.h"
 #include "support/TempContent.h"
 
 using namespace platform;
@@ -28,7 +29,32 @@ public:
     }
 };
 
+// Counts, when it wakes, the scene's roots and the ones carrying another Census.
+class Census : public Behaviour {
+public:
+    size_t roots = 0, censuses = 0;
+    void Awake() override {
+        for (GameObject* root : gameObject().scene()->GetRootGameObjects()) {
+            ++roots;
+            censuses += root->GetComponentsInChildren<Census>(true).size();
+        }
+    }
+};
+CABIN_REGISTER_COMPONENT_AS(Census, "TestCensus");
+
 }  // namespace
+
+TEST(SceneManagerTest, EveryRootOfALoadedFileIsInTheSceneBeforeTheFirstWakes) {
+    TempContent content;
+    content.Write("Scenes/Town.json", R"({"objects": [{"name": "First", "components": [{"type": "TestCensus"}]},
+        {"name": "Middle"}, {"name": "Last", "children": [{"name": "Deep", "components": [{"type": "TestCensus"}]}]}]})");
+    Runtime rt({.name = "t", .contentRoot = content.root(), .echoLog = false});
+    Runtime::Scope scope(rt);
+    ASSERT_NE(rt.GetSceneManager().LoadScene("Town"), nullptr);
+    auto* first = GameObject::Find("First")->GetComponent<Census>();
+    EXPECT_EQ(first->roots, 3u);
+    EXPECT_EQ(first->censuses, 2u);
+}
 
 TEST(SceneManagerTest, LoadsCompleteAtTheEndOfTheFrameTheyWereAskedIn) {
     TempContent content;
