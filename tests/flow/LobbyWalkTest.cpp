@@ -119,24 +119,3 @@ TEST_F(Lobby, AQuickActorWhoSkipsBeforeTheCabinHasLoadedStillGetsThePaper) {
     ASSERT_TRUE(TypeAndJoin(Lower(roomName), 0));
     ASSERT_TRUE(BothIn(GameState::PreScenario));
 }
-
-// The VR player's first play ever: the tutorial's first step has no step component yet, so the
-// paper is never shown and the Director cannot learn the name.
-TEST_F(Lobby, AFirstPlayActorEntersTheMissingRequirementsStepAndNeverShowsThePaper) {
-    d.Start();
-    Device& actor = d.actor();
-    ASSERT_TRUE(TapWhenShown(actor, kWarningContinue));
-    ASSERT_TRUE(d.StepUntil(
-        [&] {
-            return TwoDevices::Logged(actor, LogLevel::Error,
-                                      "TUTORIAL STATE MACHINE -- Missing state Tut01_Requirements in state dictionary!");
-        },
-        600));
-    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Info, "TUTORIAL STATE MACHINE -- Changing state to: Tut01_Requirements"));
-    EXPECT_TRUE(TwoDevices::Visible(actor, "Button", kSkipTutorial).empty());
-    d.Step(90 * 10);
-    EXPECT_EQ(TwoDevices::StateOf(actor), GameState::JoinRoom);
-    EXPECT_TRUE(TwoDevices::Visible(actor, "Text", kPaperName).empty());
-    EXPECT_FALSE(TwoDevices::Logged(actor, LogLevel::Info, "TUTORIAL CONTROLLER: Tutorial complete!"));
-    EXPECT_EQ(TwoDevices::Setting(actor, "PR_HasGameStarted"), -1);
-}

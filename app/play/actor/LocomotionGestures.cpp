@@ -1,5 +1,6 @@
 #include "app/play/actor/LocomotionGestures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Runtime.h"
@@ -15,8 +16,9 @@ constexpr float cSwingAmplitude = 0.15f;  // metres each way
 constexpr float cSwingHertz = 1.4f;
 constexpr double cAimSeconds = 0.6;  // a person's aim before letting go
 constexpr int cPressFrames = 6;     // a button held for a moment
-const platform::Vec3 cLeftRest{-0.2f, 1.1f, 0.2f};
-const platform::Vec3 cRightRest{0.2f, 1.1f, 0.2f};
+// Where the hands hang, from the eyes.
+const platform::Vec3 cLeftRest{-0.2f, -0.5f, 0.2f};
+const platform::Vec3 cRightRest{0.2f, -0.5f, 0.2f};
 }  // namespace
 
 float LocomotionGestures::RigYaw() const {
@@ -34,8 +36,9 @@ void LocomotionGestures::Walk(float worldYaw, double seconds) {
 }
 
 void LocomotionGestures::Teleport(float metres) {
-    // The hand points down at the floor ahead: from 1.1 m up, `metres` away.
-    const float pitch = std::atan2(1.1f, metres) * 57.29578f;
+    // The hand points down at the floor `metres` ahead, from where it hangs.
+    const float handHeight = std::max(0.3f, mDriver.state.head.position.y + cRightRest.y);
+    const float pitch = std::atan2(handHeight, metres) * 57.29578f;
     mDriver.state.rightHand.rotation = platform::Math::Euler(pitch, 0, 0);
     mDriver.Press(platform::RThumbstickUp);
     mPhase = Phase::Aiming;
@@ -54,8 +57,9 @@ void LocomotionGestures::Press(uint32_t buttons) {
 }
 
 void LocomotionGestures::RestHands() {
-    mDriver.state.leftHand.position = cLeftRest;
-    mDriver.state.rightHand.position = cRightRest;
+    const platform::Vec3 head = mDriver.state.head.position;
+    mDriver.state.leftHand.position = head + cLeftRest;
+    mDriver.state.rightHand.position = head + cRightRest;
     mDriver.state.leftHand.rotation = mDriver.state.rightHand.rotation = platform::Math::Identity();
 }
 
@@ -73,8 +77,9 @@ void LocomotionGestures::Frame() {
             // Hands swing forward and back in opposite phase; they point where the player goes.
             mSwingTime += mDevice.time().deltaTime;
             const float z = cSwingAmplitude * static_cast<float>(std::sin(mSwingTime * 2.0 * M_PI * cSwingHertz));
-            mDriver.state.leftHand.position = cLeftRest + platform::Vec3(0, 0, z);
-            mDriver.state.rightHand.position = cRightRest - platform::Vec3(0, 0, z);
+            const platform::Vec3 head = mDriver.state.head.position;
+            mDriver.state.leftHand.position = head + cLeftRest + platform::Vec3(0, 0, z);
+            mDriver.state.rightHand.position = head + cRightRest - platform::Vec3(0, 0, z);
             const platform::Quat heading = platform::Math::Euler(0, mYaw - RigYaw(), 0);
             mDriver.state.leftHand.rotation = mDriver.state.rightHand.rotation = heading;
             return;

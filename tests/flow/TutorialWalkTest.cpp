@@ -1,0 +1,174 @@
+// A first-time VR player through the tutorial on the game's own content, with the hands and
+// buttons of the simulated headset: the requirements panel, the torch off the crate and onto the
+// belt, walking by arm swings, switching to teleport, teleporting and turning.
+#include "app/play/actor/ItemGestures.h"
+#include "app/play/actor/LocomotionGestures.h"
+#include "flow/LobbyWalk.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/vr/VrDriver.h"
+#include "platform/vr/VrService.h"
+#include "platform/physics/BoxCollider.h"
+
+using namespace flow_test;
+using cabin::play::actor::ItemGestures;
+using cabin::play::actor::LocomotionGestures;
+using platform::LogLevel;
+using platform::Vec3;
+using Hand = ItemGestures::Hand;
+
+namespace {
+
+constexpr const char* kPanelClose = "/ActorMenu/CloseButton";
+constexpr const char* kPopUpTitle = "/HowToPlay/Title";
+constexpr const char* kBeltTorch = "VRBody/VRRig/ToolBelt/TorchSlot/Torch";
+
+class Tutorial : public Lobby {
+protected:
+    void SetUp() override {
+        d.Start();  // fresh user data: a first-time player
+        auto scope = d.actor().Enter();
+        driver = dynamic_cast<platform::ScriptedVrDriver*>(d.actor().rt->Service<platform::VrService>().driver());
+        ASSERT_NE(driver, nullptr);
+        // A person standing up, hands by their sides.
+        driver->state.head.position = {0, 1.6f, 0};
+        driver->state.leftHand.position = {-0.2f, 1.0f, 0.2f};
+        driver->state.rightHand.position = {0.2f, 1.0f, 0.2f};
+        hands = std::make_unique<ItemGestures>(*d.actor().rt, *driver);
+        legs = std::make_unique<LocomotionGestures>(*d.actor().rt, *driver);
+    }
+
+    // Frames with the gestures running, until `done` or `frames` ran out.
+    bool Until(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            d.Step();
+            hands->Frame();
+            legs->Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    bool Settle(int frames = 600) { return Until([&] { return !hands->Busy() && !legs->Busy(); }, frames); }
+    bool Entered(const std::string& step) {
+        return TwoDevices::Logged(d.actor(), LogLevel::Info, "TUTORIAL STATE MACHINE -- Changing state to: " + step);
+    }
+    ::testing::AssertionResult ReachStep(const std::string& step, int frames = 300) {
+        if (Until([&] { return Entered(step); }, frames)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << step << " never came; the pop-up says \"" << PopUp() << "\"";
+    }
+    std::string PopUp() { return TwoDevices::TextOf(d.actor(), kPopUpTitle); }
+    Vec3 Where(const std::string& path) {
+        auto scope = d.actor().Enter();
+        platform::GameObject* go = platform::GameObject::Find(path);
+        return go ? go->transform().position() : Vec3(0);
+    }
+    bool Exists(const std::string& path) {
+        auto scope = d.actor().Enter();
+        return platform::GameObject::Find(path) != nullptr;
+    }
+    Vec3 Head() { return Where("VRBody/VRRig/TrackingSpace/CenterEyeAnchor"); }
+    // Open ground where the player stands, for a teleport to land on.
+    void GroundAround(const Vec3& at) {
+        auto scope = d.actor().Enter();
+        auto* ground = platform::GameObject::Create("Ground");
+        ground->transform().SetPosition({at.x, -0.5f, at.z});
+        ground->AddComponent<platform::BoxCollider>()->SetSize({20, 1, 20});
+    }
+
+    // Warning, then the requirements panel read and closed.
+    ::testing::AssertionResult ThroughRequirements() {
+        if (auto r = TapWhenShown(d.actor(), kWarningContinue); !r) return r;
+        if (auto r = TapWhenShown(d.actor(), kPanelClose, 600); !r) return r;
+        return ReachStep("Tut02_PickUpTorch", 30);
+    }
+    // Steps up to the item lying at `path`, and takes it in the right hand.
+    ::testing::AssertionResult TakeFromCrate(const std::string& path) {
+        if (!Until([&] { return Exists(path); }, 600)) return ::testing::AssertionFailure() << path << " never showed";
+        hands->StepTowards(Where(path));
+        if (!Settle()) return ::testing::AssertionFailure() << "never got near " << path;
+        if (!hands->Grab(Hand::Right, Where(path))) {
+            const Vec3 a = Where(path), h = Head();
+            return ::testing::AssertionFailure() << path << " out of reach: at " << a.x << "," << a.y << "," << a.z
+                                                 << " head " << h.x << "," << h.y << "," << h.z;
+        }
+        if (!Settle()) return ::testing::AssertionFailure() << "the grab never ended";
+        return ::testing::AssertionSuccess();
+    }
+
+    platform::ScriptedVrDriver* driver = nullptr;
+    std::unique_ptr<ItemGestures> hands;
+    std::unique_ptr<LocomotionGestures> legs;
+};
+
+TEST_F(Tutorial, AFirstTimePlayerLearnsEachControlInTurnAndEachStepWaitsForItsOwnAction) {
+    ASSERT_TRUE(ThroughRequirements());
+    EXPECT_EQ(PopUp(), "Pick up the torch");
+
+    // The map is not the torch: the step waits.
+    ASSERT_TRUE(TakeFromCrate("PlayerKit/Map"));
+    Until([] { return false; }, 90);
+    EXPECT_FALSE(Entered("Tut03_ReleaseTorch"));
+    hands->Release(Hand::Right);
+    ASSERT_TRUE(Settle());
+
+    ASSERT_TRUE(TakeFromCrate("PlayerKit/Torch"));
+    ASSERT_TRUE(ReachStep("Tut03_ReleaseTorch", 90));
+    EXPECT_EQ(PopUp(), "Put the torch away");
+    // Let go, the torch flies back onto the belt.
+    hands->Release(Hand::Right);
+    hands->Rest(Hand::Right);
+    ASSERT_TRUE(ReachStep("Tut04_ArmMovement", 240));
+    EXPECT_TRUE(Exists(kBeltTorch));
+
+    // Standing still does nothing; jogging on the spot with a trigger held walks.
+    const Vec3 before = Head();
+    Until([] { return false; }, 90);
+    EXPECT_FALSE(Entered("Tut05_SwitchMovement"));
+    legs->Walk(180.0f, 4.0);  // away from the crate, back down the path
+    ASSERT_TRUE(ReachStep("Tut05_SwitchMovement", 600));
+    const Vec3 after = Head();
+    EXPECT_GT(glm::length(Vec3(after.x - before.x, 0, after.z - before.z)), 3.0f);
+    ASSERT_TRUE(Settle());
+
+    legs->SwitchMovement();
+    ASSERT_TRUE(ReachStep("Tut06_TeleMovement", 120));
+    EXPECT_TRUE(Exists("VRBody/Movement/Teleport"));
+
+    // Turning many times still needs one teleport.
+    for (int i = 0; i < 3; ++i) {
+        legs->Turn(i % 2 == 0);
+        ASSERT_TRUE(Settle());
+    }
+    Until([] { return false; }, 90);
+    EXPECT_FALSE(Entered("Hint07_PickUpMap"));
+    const Vec3 standing = Head();
+    GroundAround(standing);
+    legs->Teleport(2.0f);
+    ASSERT_TRUE(ReachStep("Hint07_PickUpMap", 240));
+    const Vec3 landed = Head();
+    EXPECT_GT(glm::length(Vec3(landed.x - standing.x, 0, landed.z - standing.z)), 1.0f);
+}
+
+TEST_F(Tutorial, TheRequirementsPanelInTheWorldLeavesThePlayerFreeAndTheHandPanelHoldsThemStill) {
+    ASSERT_TRUE(TapWhenShown(d.actor(), kWarningContinue));
+    ASSERT_TRUE(Until([&] { return !TwoDevices::Visible(d.actor(), "Button", kPanelClose).empty(); }, 600));
+    // Placed in the world in front of the eyes, on its how-to-play page.
+    const Vec3 panel = Where("Panel");
+    const Vec3 head = Head();
+    EXPECT_NEAR(glm::length(Vec3(panel.x - head.x, 0, panel.z - head.z)), 1.0f, 0.3f);
+    EXPECT_FALSE(TwoDevices::Visible(d.actor(), "Text", "ActorMenu/Scroll/HowToPlayPage").empty());
+    ASSERT_EQ(TwoDevices::Tap(d.actor(), kPanelClose), platform::UiInputResult::Delivered);
+    ASSERT_TRUE(ReachStep("Tut02_PickUpTorch", 30));
+
+    // The menu button opens it on the hand, on the controls page, and holds the player still.
+    legs->PressMenu();
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(TwoDevices::Visible(d.actor(), "Text", "ActorMenu/Scroll/ControlsPage").empty());
+    EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Warning, "ActorMenu: Show Screen Controls"));
+    legs->PressMenu();
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(TwoDevices::Visible(d.actor(), "Button", kPanelClose).empty());
+    EXPECT_FALSE(Entered("Tut03_ReleaseTorch"));  // closing the hand panel is not the torch
+}
+
+}  // namespace
