@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "util/ArrayExtensions.h"
+#include "world/actor/EndingObjectGrabbable.h"
 
 CABIN_REGISTER_COMPONENT(KeyObjectManager);
 
@@ -47,6 +48,15 @@ void KeyObjectManager::SpawnKey(int keyNumber) {
     KeyObject* key = mKeyObjects[static_cast<size_t>(keyNumber)].get();
     key->gameObject().SetActive(true);
     key->KeyCode = Constants::LockName;
+}
+
+void KeyObjectManager::SpawnExit() {
+    if (EndingObjectGrabbable* exit = mEndingObject.get()) exit->SetExitActive(true);
+}
+
+void KeyObjectManager::RegisterExit(EndingObjectGrabbable& exit) {
+    mEndingObject.Reset(&exit);
+    exit.SetExitActive(false);
 }
 
 void KeyObjectManager::ExitReached() {

@@ -15,6 +15,8 @@
 #include "services/TelvoSingleton.h"
 #include "world/keys/KeyObject.h"
 
+class EndingObjectGrabbable;
+
 class KeyObjectManager : public TelvoSingleton<KeyObjectManager> {
 public:
     static constexpr int cNumberOfKeyObjects = 3;
@@ -28,6 +30,10 @@ public:
     void RegisterKeyObjects(std::vector<platform::Ref<KeyObject>> keyObjects, bool shuffleKeys);
     void SyncKeyObjects();
     void SpawnKey(int keyNumber);
+    // Opens the exit after the third key.
+    void SpawnExit();
+    // Keeps the scene's exit, shut; the exit registers itself when it is created.
+    void RegisterExit(EndingObjectGrabbable& exit);
     void ExitReached();
     void KeyObjectFound(KeyObject& key);
     KeyObject* GetNearestKey(const platform::Vec3& position) const;
@@ -41,4 +47,5 @@ private:
     platform::Routine SendKeyPositionsOnceRegistered();
 
     std::vector<platform::Ref<KeyObject>> mKeyObjects;
+    platform::Ref<EndingObjectGrabbable> mEndingObject;
 };
