@@ -15,6 +15,9 @@
 #include "world/actor/ActorDeathTrigger.h"
 #include "world/actor/ActorStartPosition.h"
 #include "world/actor/DirectorCameraController.h"
+#include "world/actor/EndingObjectGrabbable.h"
+#include "world/doors/DoorObject.h"
+#include "world/keys/KeyObject.h"
 
 namespace cabin::map {
 
@@ -95,6 +98,13 @@ private:
 
     void ReadPlaces(platform::GameObject& o) {
         if (o.GetComponent<ActorStartPosition>()) Add(o, "start");
+        if (auto* door = o.GetComponent<DoorObject>()) {
+            auto& place = Add(o, "door");
+            place.id = door->DoorId();
+            place.locked = door->IsLocked();
+        }
+        if (auto* key = o.GetComponent<KeyObject>()) Add(o, "key").area = platform::EnumName(key->SpawnLocation);
+        if (o.GetComponent<EndingObjectGrabbable>()) Add(o, "exit");
         if (auto* cameras = o.GetComponent<DirectorCameraController>())
             for (const auto& camera : cameras->directorCameras) {
                 if (!camera._Camera) continue;

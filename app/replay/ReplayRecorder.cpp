@@ -18,6 +18,7 @@
 #include "platform/vr/Grabbable.h"
 #include "platform/vr/Grabber.h"
 #include "triggers/TriggerController.h"
+#include "world/doors/DoorObject.h"
 #include "world/items/ItemController.h"
 #include "world/items/ItemType.h"
 
@@ -206,6 +207,16 @@ void ReplayRecorder::Sample() {
     for (auto* light : Everywhere<platform::Light>(*mActor.runtime))
         if (light->isActiveAndEnabled()) lights[light->gameObject().Path()] = Round(light->intensity, 0.001);
     line["lights"] = lights;
+    // Doors are read with the samples: a door's change is placed to a tenth of a second.
+    json doors = json::array();
+    for (auto* door : Everywhere<DoorObject>(*mActor.runtime)) {
+        const bool locked = door->IsLocked();
+        auto [it, added] = mDoorsLocked.emplace(door->DoorId(), locked);
+        if (!added && it->second != locked) Event("actor", "door", {{"door", door->DoorId()}, {"locked", locked}});
+        it->second = locked;
+        doors.push_back({{"id", door->DoorId()}, {"open", door->IsOpen}, {"locked", locked}});
+    }
+    line["doors"] = doors;
     json scares = json::array();
     if (auto* triggers = TriggerController::Get())
         for (const auto& id : triggers->ActiveTriggers()) scares.push_back(id);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ private:
     std::FILE* mOut;
     Device mActor, mDirector;
     std::vector<int> mKeyStates;
+    std::map<std::string, bool> mDoorsLocked;
     std::string mEnd;
     size_t mScaresSeen = 0;
     double mNextSample = 0;

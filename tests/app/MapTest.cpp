@@ -2,6 +2,7 @@
 // the SVG a person opens, and replay files, whole, broken and cut off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -19,6 +20,9 @@
 #include "platform/render/Camera.h"
 #include "world/actor/ActorDeathTrigger.h"
 #include "world/actor/DirectorCameraController.h"
+#include "world/actor/EndingObjectGrabbable.h"
+#include "world/doors/DoorObject.h"
+#include "world/keys/KeyObject.h"
 
 namespace {
 
@@ -70,6 +74,14 @@ struct Hut {
         auto* camera = cameraObject->AddComponent<Camera>();
         auto* cameras = GameObject::Create("Cameras")->AddComponent<DirectorCameraController>();
         cameras->directorCameras.push_back({"CAM1", camera, "Kitchen", 1});
+        auto* door = GameObject::Create("BedroomDoor", &hut->transform());
+        door->transform().SetPosition({4, 0, 1});
+        door->AddComponent<DoorObject>()->_DoorId = "Bedroom";
+        auto* key = GameObject::Create("KitchenKey", &kitchen->transform());
+        key->transform().SetPosition({1, 0.9f, 3});
+        key->AddComponent<KeyObject>()->SpawnLocation = KeyObject::Location::Kitchen;
+        key->SetActive(false);  // keys wait hidden until revealed
+        GameObject::Create("Exit", &hut->transform())->AddComponent<EndingObjectGrabbable>();
     }
 };
 
@@ -85,8 +97,15 @@ TEST(FloorPlan, SortsTheBuildingsCollidersAndNamesTheRooms) {
     EXPECT_EQ(plan.rooms[0].name, "Kitchen");
     EXPECT_NEAR(plan.rooms[0].centre.x, 2, 1e-3);
     EXPECT_NEAR(plan.rooms[1].centre.x, 6, 1e-3);
+    EXPECT_EQ(plan.Count("door"), 1u);
+    EXPECT_EQ(plan.Count("key"), 1u) << "a hidden key's place is on the map";
+    EXPECT_EQ(plan.Count("exit"), 1u);
+    for (const auto& p : plan.places) {
+        if (p.kind == "door") EXPECT_EQ(p.id, "Bedroom");
+        if (p.kind == "key") EXPECT_EQ(p.area, "Kitchen");
+    }
     ASSERT_EQ(plan.Count("camera"), 1u);
-    const auto& camera = plan.places[0];
+    const auto& camera = *std::find_if(plan.places.begin(), plan.places.end(), [](auto& p) { return p.kind == "camera"; });
     EXPECT_EQ(camera.id, "CAM1");
     EXPECT_NEAR(camera.yaw, 135, 0.5);
     EXPECT_GT(camera.fieldOfView, 60) << "the cone is the horizontal angle, wider than the vertical";
@@ -113,6 +132,9 @@ TEST(MapSvg, DrawsOneElementPerFootprintAndPlaceWithALegendAndScale) {
     EXPECT_EQ(Occurrences(svg, "class=\"camera\""), 1u);
     EXPECT_EQ(Occurrences(svg, "class=\"cone\""), 1u);
     EXPECT_EQ(Occurrences(svg, "class=\"room\""), 2u);
+    EXPECT_EQ(Occurrences(svg, "class=\"door\""), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"key\""), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"exit\""), 1u);
     EXPECT_NE(svg.find("id=\"legend\""), std::string::npos);
     EXPECT_NE(svg.find(" m</text>"), std::string::npos) << "a scale bar";
     EXPECT_EQ(svg.find("class=\"step\""), std::string::npos) << "no path without a replay";
