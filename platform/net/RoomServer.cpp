@@ -251,9 +251,9 @@ void RoomServer::Poll(uint32_t waitMs) {
         mNow = NowSeconds();
     }
     // enet_host_service walks the host's peers twice and reads up to 256 datagrams, so call
-    // it once per batch and drain that batch's events with enet_host_check_events. What a
-    // batch relays goes to ENet at once and leaves with the next service or the flush below,
-    // in this pass. Bounded, so a flood cannot keep the loop from sending.
+    // it once per batch and drain that batch's events with enet_host_check_events. What the
+    // host's batches relay leaves right after them, in this pass. Bounded, so a flood cannot
+    // keep the loop from sending.
     constexpr int cMaxBatchesPerHost = 32;
     mBusy = false;
     tServicing = this;
@@ -263,7 +263,6 @@ void RoomServer::Poll(uint32_t waitMs) {
         ENetHost* host = mHosts[h];
         ENetEvent event;
         for (int n = 0; n < cMaxBatchesPerHost; ++n) {
-            state.sent = false;  // the service sends what is queued
             if (enet_host_service(host, &event, 0) <= 0) break;
             mBusy = true;
             mNow = NowSeconds();
@@ -271,9 +270,10 @@ void RoomServer::Poll(uint32_t waitMs) {
             do {
                 HandleEvent(event);
             } while (enet_host_check_events(host, &event) > 0);
-            QueueOut();
         }
         state.nextService = mNow + quietInterval;
+        // Once per host, not per batch: a partner's calls of one pass leave in one packet.
+        QueueOut();
         FlushSent();
     }
     tServicing = nullptr;
