@@ -5,6 +5,7 @@
 // the loader turns that into one error line and loads nothing of the file.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/Registry.h"
+#include "platform/content/Suggest.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -121,10 +123,20 @@ public:
             throw ContentError(mPath + "/" + name, std::string(name) + " " + *problem);
     }
 
+    // What the fields belong to ("TestProbe"), for messages.
+    void SetOwner(std::string owner) { mOwner = std::move(owner); }
+
     // Every key of the object must have been a declared field.
     void Finish() const {
-        for (auto& [key, _] : mObject.items())
-            if (!mSeen.count(key)) throw ContentError(mPath + "/" + key, "unknown field '" + key + "'");
+        for (auto& [key, _] : mObject.items()) {
+            if (mSeen.count(key)) continue;
+            std::vector<std::string> declared;
+            for (const auto& name : mSeen)
+                if (!mReserved.count(name)) declared.push_back(name);
+            throw ContentError(mPath + "/" + key, "unknown field '" + key + "', expected a field of " +
+                                                      (mOwner.empty() ? std::string("this object") : mOwner) +
+                                                      DidYouMean(key, declared));
+        }
     }
 
     template <class T>
@@ -138,23 +150,33 @@ public:
             const long long v = j.get<long long>();
             if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
                 (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
-                Fail(path, "integer out of range", j);
+                Fail(path, "expected an integer from " + std::to_string(static_cast<long long>(std::numeric_limits<T>::min())) +
+                               " to " + std::to_string(static_cast<unsigned long long>(std::numeric_limits<T>::max())), j);
             value = static_cast<T>(v);
         } else if constexpr (std::is_floating_point_v<T>) {
             if (!j.is_number()) Fail(path, "expected a number", j);
-            value = j.get<T>();
+            const double v = j.get<double>();
+            if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<T>::max()))) Fail(path, "expected a number that fits a float", j);
+            value = static_cast<T>(v);
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string()) Fail(path, "expected a string", j);
             value = j.get<std::string>();
         } else if constexpr (std::is_enum_v<T>) {
             if (j.is_number_integer()) {
-                value = static_cast<T>(j.get<long long>());
+                // Only a declared value: anything else would index past the enum's tables.
+                using U = std::underlying_type_t<T>;
+                const long long v = j.get<long long>();
+                bool known = v >= static_cast<long long>(std::numeric_limits<U>::min()) &&
+                             v <= static_cast<long long>(std::numeric_limits<U>::max());
+                if constexpr (HasEnumNames<T>) known = known && EnumFromName<T>(EnumName(static_cast<T>(v))).has_value();
+                if (!known) Fail(path, "expected one of " + EnumChoices<T>(), j);
+                value = static_cast<T>(v);
             } else if (j.is_string()) {
                 auto v = EnumFromName<T>(j.get<std::string>());
-                if (!v) Fail(path, "unknown value name", j);
+                if (!v) Fail(path, "expected one of " + EnumChoices<T>(), j);
                 value = *v;
             } else {
-                Fail(path, "expected a value name or number", j);
+                Fail(path, "expected one of " + EnumChoices<T>(), j);
             }
         } else if constexpr (std::is_same_v<T, Vec2>) {
             ReadFloats(j, &value.x, 2, 2, path);
@@ -196,7 +218,11 @@ public:
                 Fail(path, "expected {\"asset\": \"path\"}", j);
             auto asset = mContext.LoadAsset(j["asset"].get<std::string>(), path);
             auto typed = std::dynamic_pointer_cast<A>(asset);
-            if (!typed) throw ContentError(path, "asset '" + j["asset"].get<std::string>() + "' is not of the wanted type");
+            if (!typed) {
+                const char* wanted = TypeRegistry::NameOf(typeid(A));
+                throw ContentError(path, "asset '" + j["asset"].get<std::string>() + "' is of another type, expected " +
+                                             (wanted ? std::string("a ") + wanted : std::string("an asset of the field's type")));
+            }
             value = std::move(typed);
         } else if constexpr (HasFieldList<T>) {
             if (!j.is_object()) Fail(path, "expected an object", j);
@@ -224,8 +250,26 @@ public:
     }
 
 private:
-    [[noreturn]] static void Fail(const std::string& path, const std::string& what, const nlohmann::json& j) {
-        throw ContentError(path, what + ", found " + j.dump());
+    // "found "big", expected an integer"; lists and objects are named, not printed (they may be
+    // huge or deeply nested).
+    [[noreturn]] static void Fail(const std::string& path, const std::string& expected, const nlohmann::json& j) {
+        std::string found;
+        if (j.is_array()) found = "a list";
+        else if (j.is_object()) found = "an object";
+        else found = j.dump();
+        if (found.size() > 60) found = found.substr(0, 57) + "...";
+        throw ContentError(path, "found " + found + ", " + expected);
+    }
+
+    template <class E>
+    static std::string EnumChoices() {
+        if constexpr (HasEnumNames<E>) {
+            std::string out;
+            for (const auto& [v, name] : EnumNameTable<E>::values) out += (out.empty() ? "" : ", ") + std::string(name);
+            return out;
+        } else {
+            return "the values of the list";
+        }
     }
 
     void ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, const std::string& path) {
@@ -233,7 +277,10 @@ private:
             Fail(path, "expected a list of " + std::to_string(minCount) + " numbers", j);
         for (size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) Fail(path + "/" + std::to_string(i), "expected a number", j[i]);
-            out[i] = j[i].get<float>();
+            const double v = j[i].get<double>();
+            if (!(std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max())))
+                Fail(path + "/" + std::to_string(i), "expected a number that fits a float", j[i]);
+            out[i] = static_cast<float>(v);
         }
     }
 
@@ -270,6 +317,7 @@ private:
     LoadContext& mContext;
     std::set<std::string> mSeen;
     std::set<std::string> mReserved;
+    std::string mOwner;
 };
 
 }  // namespace platform

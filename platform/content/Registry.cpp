@@ -62,3 +62,16 @@ std::vector<std::string> TypeRegistry::ComponentNames() {
 }
 
 }  // namespace platform
+
+namespace platform {
+std::string FieldLister::TypeName(const std::type_info& type) {
+    const char* name = TypeRegistry::NameOf(type);
+    return name ? name : "component of the field's type";
+}
+
+std::vector<std::string> TypeRegistry::AssetNames() {
+    std::vector<std::string> out;
+    for (auto& [name, _] : TheTables().assets) out.push_back(name);
+    return out;
+}
+}  // namespace platform

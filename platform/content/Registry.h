@@ -20,6 +20,7 @@
 namespace platform {
 
 class FieldReader;
+class FieldLister;
 
 struct ComponentType {
     std::string name;
@@ -27,6 +28,7 @@ struct ComponentType {
     std::unique_ptr<Component> (*make)();
     uint8_t callbacks;
     void (*read)(Component&, FieldReader&);
+    void (*list)(Component&, FieldLister&);
     std::vector<UiMethod> uiMethods;  // what content may bind a button to
 };
 
@@ -35,6 +37,7 @@ struct AssetType {
     std::type_index type;
     std::shared_ptr<Asset> (*make)();
     void (*read)(Asset&, FieldReader&);
+    void (*list)(Asset&, FieldLister&);
 };
 
 class TypeRegistry {
@@ -44,13 +47,15 @@ public:
         Add(ComponentType{name, typeid(T), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
                           ComponentCallbacksOf<T>(),
                           [](Component& c, FieldReader& r) { static_cast<T&>(c).Fields(r); },
+                          [](Component& c, FieldLister& l) { static_cast<T&>(c).Fields(l); },
                           UiMethodsOf<T>()});
         return true;
     }
     template <class T>
     static bool RegisterAsset(const char* name) {
         Add(AssetType{name, typeid(T), [] { return std::shared_ptr<Asset>(std::make_shared<T>()); },
-                      [](Asset& a, FieldReader& r) { static_cast<T&>(a).Fields(r); }});
+                      [](Asset& a, FieldReader& r) { static_cast<T&>(a).Fields(r); },
+                      [](Asset& a, FieldLister& l) { static_cast<T&>(a).Fields(l); }});
         return true;
     }
 
@@ -61,6 +66,7 @@ public:
     // Registered name of a component or asset class; nullptr when unregistered.
     static const char* NameOf(const std::type_info& type);
     static std::vector<std::string> ComponentNames();
+    static std::vector<std::string> AssetNames();
 
 private:
     static void Add(ComponentType type);
@@ -84,5 +90,6 @@ private:
     }
 #define CABIN_REGISTER_ASSET(T) CABIN_REGISTER_ASSET_AS(T, #T)
 
-// Registration instantiates each class's Fields() with the reader.
+// Registration instantiates each class's Fields() with the reader and the lister.
+#include "platform/content/FieldLister.h"
 #include "platform/content/FieldReader.h"

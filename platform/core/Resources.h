@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,12 +82,19 @@ public:
     const std::filesystem::path& root() const { return mRoot; }
     static Resources& Current();
 
+    // A broken content file, a missing asset or scene: logged as an error and counted, so that a
+    // run which met one can end as failed.
+    void ReportContentError(const std::string& line);
+    int ContentErrors() const { return mContentErrors; }
+
 private:
     std::filesystem::path FileFor(const std::string& path) const;
 
     Runtime& mRuntime;
     std::filesystem::path mRoot;
     std::map<std::string, std::shared_ptr<Asset>> mCache;
+    std::set<std::string> mBroken;  // reported once; later loads give nothing, quietly
+    int mContentErrors = 0;
 };
 
 }  // namespace platform

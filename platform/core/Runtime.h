@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/content/ContentFile.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
@@ -37,6 +38,8 @@ struct RuntimeOptions {
     double frameTime = 1.0 / 90.0;      // simulated frame length
     uint64_t seed = 1;
     bool echoLog = true;                // mirror the log to stderr
+    LogLevel echoLevel = LogLevel::Info;  // the least level mirrored
+    ContentLimits contentLimits;        // caps on each content file read
 };
 
 // A platform piece that takes part in the frame. Hooks run in the order services were made.

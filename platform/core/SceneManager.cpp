@@ -6,6 +6,7 @@
 #include "platform/content/ObjectBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
@@ -87,7 +88,7 @@ Scene* SceneManager::LoadNow(const std::string& name, LoadSceneMode mode, std::s
     auto it = std::find(list.begin(), list.end(), name);
     if (it == list.end()) {
         *error = "Scene '" + name + "' couldn't be loaded because it has not been added to the build settings";
-        Log::Error(*error);
+        mRuntime.GetResources().ReportContentError(*error);
         return nullptr;
     }
     const auto file = mRuntime.ContentRoot() / "Scenes" / (name + ".json");
@@ -95,7 +96,7 @@ Scene* SceneManager::LoadNow(const std::string& name, LoadSceneMode mode, std::s
     auto roots = builder.BuildSceneFile(file);
     if (!roots) {
         *error = builder.error();
-        Log::Error(*error);
+        mRuntime.GetResources().ReportContentError(*error);
         return nullptr;
     }
     if (mode == LoadSceneMode::Single) UnloadAll();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/content/ContentFile.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -23,6 +24,17 @@ struct Span {
     }
 };
 
+class Note : public Asset {
+public:
+    std::string Id;
+    int Value = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("Id", Id);
+        v("Value", Value);
+    }
+};
+
 class Probe : public Behaviour {
 public:
     int _Count = 0;
@@ -35,6 +47,7 @@ public:
     std::vector<Span> _Spans;
     Ref<GameObject> _Target;
     Ref<Probe> _Other;
+    std::shared_ptr<Note> _Note;
     template <class V>
     void Fields(V& v) {
         v("_Count", _Count);
@@ -47,6 +60,7 @@ public:
         v("_Spans", _Spans);
         v("_Target", _Target);
         v("_Other", _Other);
+        v("_Note", _Note);
     }
     int awakeCalls = 0;
     void Awake() override { ++awakeCalls; }
@@ -62,16 +76,6 @@ public:
     }
 };
 
-class Note : public Asset {
-public:
-    std::string Id;
-    int Value = 0;
-    template <class V>
-    void Fields(V& v) {
-        v("Id", Id);
-        v("Value", Value);
-    }
-};
 
 }  // namespace
 
@@ -124,48 +128,121 @@ TEST_F(ContentTest, ASceneLoadsWithItsFieldsAndReferences) {
     EXPECT_FALSE(p->_Other->enabled());
 }
 
-TEST_F(ContentTest, ABrokenFileNamesFileAndPathAndLoadsNothing) {
+TEST_F(ContentTest, ABrokenFileNamesFilePlaceAndPathAndLoadsNothing) {
     struct Case {
         const char* name;
         const char* body;
-        const char* error;  // after "<file>: "
+        const char* at;     // where the error points: the first occurrence of this in the body
+        const char* error;  // after "<file>:<line>:<column>: "
     } cases[] = {
-        {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})",
-         "/objects/0/components/0/type: unknown component type 'NoSuchThing'"},
-        {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Cuont": 1}]}]})",
-         "/objects/0/components/0/_Cuont: unknown field '_Cuont'"},
-        {"WrongType", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestProbe", "_Count": "three"}]}]}]})",
-         "/objects/0/children/0/components/0/_Count: expected an integer, found \"three\""},
-        {"Dangling", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Target": {"ref": "A/Missing"}}]}]})",
-         "/objects/0/components/0/_Target: dangling reference 'A/Missing'"},
+        {"UnknownType", R"({"objects": [{"name": "A", "components": [{"type": "TestPorbe"}]}]})", R"("type")",
+         "/objects/0/components/0/type: unknown component type 'TestPorbe', expected a registered type (did you mean 'TestProbe'?)"},
+        {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Cuont": 1}]}]})", R"("_Cuont")",
+         "/objects/0/components/0/_Cuont: unknown field '_Cuont', expected a field of TestProbe (did you mean '_Count'?)"},
+        {"FarField", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Zebra": 1}]}]})", R"("_Zebra")",
+         "/objects/0/components/0/_Zebra: unknown field '_Zebra', expected a field of TestProbe"},
+        {"WrongType", "{\"objects\": [\n {\"name\": \"A\",\n  \"children\": [{\"name\": \"B\", \"components\": [{\"type\": \"TestProbe\", \"_Count\": \"three\"}]}]}]}",
+         R"("_Count")", "/objects/0/children/0/components/0/_Count: found \"three\", expected an integer"},
+        {"Dangling", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Target": {"ref": "A/Missing"}}]}]})", R"("_Target")",
+         "/objects/0/components/0/_Target: dangling reference 'A/Missing', expected the path of an object in this file"},
         {"WrongComponent", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Other": {"ref": "B"}}]}, {"name": "B"}]})",
-         "/objects/0/components/0/_Other: 'B' has no TestProbe"},
-        {"BadEnum", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Mood": "Happy"}]}]})",
-         "/objects/0/components/0/_Mood: unknown value name, found \"Happy\""},
-        {"ReservedName", R"({"objects": [{"name": "A", "components": [{"type": "TestClashing"}]}]})",
+         R"("_Other")", "/objects/0/components/0/_Other: 'B' has no TestProbe, expected an object with one"},
+        {"BadEnum", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Mood": "Happy"}]}]})", R"("_Mood")",
+         "/objects/0/components/0/_Mood: found \"Happy\", expected one of Calm, Scared"},
+        // A number for an enum is one of its values or an error, never a value past its end.
+        {"EnumNumber", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Mood": 77}]}]})", R"("_Mood")",
+         "/objects/0/components/0/_Mood: found 77, expected one of Calm, Scared"},
+        {"FloatRange", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Speed": 1e300}]}]})", R"("_Speed")",
+         "/objects/0/components/0/_Speed: found 1e+300, expected a number that fits a float"},
+        {"ReservedName", R"({"objects": [{"name": "A", "components": [{"type": "TestClashing"}]}]})", R"("type")",
          "/objects/0/components/0/type: the class declares a field named 'type', which is the loader's own key"},
         {"NestedField", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Spans": [{"from": 1, "too": 2}]}]}]})",
-         "/objects/0/components/0/_Spans/0/too: unknown field 'too'"},
+         R"("too")", "/objects/0/components/0/_Spans/0/too: unknown field 'too', expected a field of this object (did you mean 'to'?)"},
+        {"MissingAsset", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Note": {"asset": "Data/Nope"}}]}]})",
+         R"("_Note")", "/objects/0/components/0/_Note: missing asset 'Data/Nope', expected a file of the content folder"},
+        // Too large for a double: the JSON reader's range error, with its place.
+        {"Overflow", "{\"objects\": [{\"name\": \"A\",\n \"components\": [{\"type\": \"TestProbe\", \"_Speed\": 1e400}]}]}", "1e400",
+         "bad JSON: number 1e400 is out of range, expected a number that fits a double"},
+        {"MissingComma", "{\"objects\": [\n  {\"name\": \"A\"\n   \"tag\": \"Player\"}]}", R"("tag")",
+         "bad JSON: unexpected string literal, expected ',' or '}'"},
+        {"Truncated", "{\"objects\": [\n  {\"name\": \"A\"}", nullptr, "bad JSON: unexpected end of input, expected ',' or ']'"},
     };
     for (const auto& c : cases) {
-        const auto file = content.Write(std::string("Scenes/") + c.name + ".json", c.body);
+        const std::string body = c.body;
+        const auto file = content.Write(std::string("Scenes/") + c.name + ".json", body);
         Runtime& dev = Device();
         Runtime::Scope scope(dev);
         dev.GetLog().Clear();
         EXPECT_EQ(dev.GetSceneManager().LoadScene(c.name), nullptr) << c.name;
         EXPECT_EQ(dev.GetSceneManager().GetSceneByName(c.name), nullptr) << c.name;
         ASSERT_EQ(dev.GetLog().Entries().size(), 1u) << c.name;
-        EXPECT_EQ(dev.GetLog().Entries()[0].text, file.string() + ": " + c.error) << c.name;
+        const LineColumn at = LineColumnAt(body, c.at ? body.find(c.at) : body.size());
+        EXPECT_EQ(dev.GetLog().Entries()[0].text,
+                  file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + c.error)
+            << c.name;
     }
 }
 
-TEST_F(ContentTest, BadJsonIsReportedWithTheFile) {
-    const auto file = content.Write("Scenes/Bad.json", "{\"objects\": [");
+// Where nesting first goes past `depth` levels, as "line:column" (these bodies are one line and
+// have no brackets inside strings).
+static std::string PastDepth(const std::string& body, int depth) {
+    int level = 0;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '[' || body[i] == '{') {
+            if (++level > depth) return "1:" + std::to_string(i + 1);
+        } else if (body[i] == ']' || body[i] == '}') {
+            --level;
+        }
+    }
+    return "none";
+}
+
+TEST_F(ContentTest, FilesPastTheLimitsGiveOneErrorInsteadOfExhaustingTheMachine) {
+    std::string nested = "{\"name\": \"A\"";
+    for (int i = 0; i < 10000; ++i) nested += ", \"children\": [{\"name\": \"A\"";
+    for (int i = 0; i < 10000; ++i) nested += "}]";
+    nested = "{\"objects\": [" + nested + "}]}";
+    const std::string deepList = R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "_Names": )" +
+                                 std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
+    const std::string tooDeep = ": nesting deeper than 64 levels, expected at most 64 (the content depth limit)";
+    struct Case {
+        const char* name;
+        std::string body;
+        size_t maxBytes;
+        std::string error;  // after "<file>:"
+    } cases[] = {
+        {"Nested", nested, 1u << 20, PastDepth(nested, 64) + tooDeep},
+        {"DeepList", deepList, 1u << 20, PastDepth(deepList, 64) + tooDeep},
+        {"Large", "{\"objects\": [" + std::string(3000, ' ') + "]}", 2048,
+         "1:1: file of 3015 bytes, expected at most 2048 (the content file size limit)"},
+    };
+    for (const auto& c : cases) {
+        Runtime dev({.name = "t", .contentRoot = content.root(), .echoLog = false,
+                     .contentLimits = {.maxFileBytes = c.maxBytes, .maxDepth = 64}});
+        const auto file = content.Write(std::string("Scenes/") + c.name + ".json", c.body);
+        Runtime::Scope scope(dev);
+        EXPECT_EQ(dev.GetSceneManager().LoadScene(c.name), nullptr) << c.name;
+        ASSERT_EQ(dev.GetLog().Entries().size(), 1u) << c.name;
+        EXPECT_EQ(dev.GetLog().Entries()[0].text, file.string() + ":" + c.error) << c.name;
+    }
+}
+
+TEST_F(ContentTest, ALinkOutOfTheContentFolderIsRefused) {
+    TempContent outside;
+    const auto secret = outside.Write("Note.json", R"({"type": "TestNote", "Id": "outside"})");
+    content.Write("Data/Note/Inside.json", R"({"type": "TestNote", "Id": "inside"})");
+    std::filesystem::create_directories(content.root() / "Data/Linked");
+    std::filesystem::create_symlink(secret, content.root() / "Data/Linked/Note.json");
+    std::filesystem::create_directory_symlink(outside.root(), content.root() / "Data/Away");
     Runtime& dev = Device();
     Runtime::Scope scope(dev);
-    EXPECT_EQ(dev.GetSceneManager().LoadScene("Bad"), nullptr);
-    ASSERT_EQ(dev.GetLog().Entries().size(), 1u);
-    EXPECT_EQ(dev.GetLog().Entries()[0].text.rfind(file.string() + ": bad JSON", 0), 0u);
+    EXPECT_NE(dev.GetResources().Load<Note>("Data/Note/Inside"), nullptr);
+    EXPECT_EQ(dev.GetResources().Load<Note>("Data/Linked/Note"), nullptr);
+    EXPECT_EQ(dev.GetResources().Load<Note>("Data/Away/Note"), nullptr);
+    EXPECT_FALSE(dev.GetResources().Exists("Data/Away/Note"));
+    EXPECT_TRUE(dev.GetLog().Contains(LogLevel::Error, (content.root() / "Data/Linked/Note.json").string() +
+                                                           ":1:1: a link to outside the content folder, expected a file inside it"));
+    EXPECT_EQ(dev.GetResources().ContentErrors(), 2);
 }
 
 TEST_F(ContentTest, RecordsAndPrefabsComeFromTheCache) {
@@ -182,7 +259,7 @@ TEST_F(ContentTest, RecordsAndPrefabsComeFromTheCache) {
     auto all = dev.GetResources().LoadAll<Note>("Data/Note");
     ASSERT_EQ(all.size(), 2u);  // the broken one is left out, with an error
     EXPECT_EQ(all[0], first);
-    EXPECT_TRUE(dev.GetLog().Contains(LogLevel::Error, content.root().string() + "/Data/Note/Broken.json: /Id: expected a string, found 3"));
+    EXPECT_TRUE(dev.GetLog().Contains(LogLevel::Error, content.root().string() + "/Data/Note/Broken.json:1:22: /Id: found 3, expected a string"));
     EXPECT_EQ(dev.GetResources().Load<Note>("Data/Note/Missing"), nullptr);
     EXPECT_EQ(dev.GetResources().Load<Note>("../outside"), nullptr);
 

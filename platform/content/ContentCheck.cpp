@@ -1,0 +1,50 @@
+#include "platform/content/ContentCheck.h"
+
+#include <algorithm>
+
+#include "platform/content/ObjectBuilder.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Runtime.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+ContentReport CheckContent(const fs::path& root, const ContentLimits& limits) {
+    ContentReport report;
+    RuntimeOptions options;
+    options.name = "check";
+    options.contentRoot = root;
+    options.echoLog = false;
+    options.contentLimits = limits;
+    Runtime device(options);
+    Runtime::Scope scope(device);
+
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+
+    const fs::path scenes = root / "Scenes";
+    for (const fs::path& file : files) {
+        ++report.files;
+        const fs::path relative = file.lexically_relative(root);
+        ObjectBuilder builder(device);
+        if (file.parent_path() == scenes) {
+            if (!builder.BuildSceneFile(file)) device.GetResources().ReportContentError(builder.error());
+            continue;
+        }
+        const std::string path = (relative.parent_path() / relative.stem()).generic_string();
+        auto asset = device.GetResources().LoadAsset(path);
+        if (auto* prefab = dynamic_cast<Prefab*>(asset.get()))
+            if (!builder.BuildPrefab(prefab->document(), prefab->file())) device.GetResources().ReportContentError(builder.error());
+    }
+    for (const auto& entry : device.GetLog().Entries())
+        if (entry.level == LogLevel::Error) report.problems.push_back(entry.text);
+    return report;
+}
+
+}  // namespace platform
