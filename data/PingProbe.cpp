@@ -63,7 +63,7 @@ std::unique_ptr<PingProbe> PingProbe::Start(const std::string& address, uint16_t
     }
     const uint16_t sequence = ++sSequence;
     if (method == Method::IcmpEcho) {
-        const int protocol = family == AF_INET ? IPPROTO_ICMP : IPPROTO_ICMPV6;
+        const int protocol = family == AF_INET ? static_cast<int>(IPPROTO_ICMP) : static_cast<int>(IPPROTO_ICMPV6);
         const int fd = ::socket(family, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol);
         if (fd < 0) {
             error = std::string("no datagram ICMP socket: ") + std::strerror(errno);
