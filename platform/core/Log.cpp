@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 
 #include "platform/core/Runtime.h"
@@ -16,9 +17,8 @@ const char* LogLevelName(LogLevel level) {
     return "info";
 }
 
-static void Echo(const std::string& label, LogLevel level, std::string_view text) {
-    std::fprintf(stderr, "%s[%s] %.*s\n", label.c_str(), LogLevelName(level), static_cast<int>(text.size()),
-                 text.data());
+static void Echo(LogLevel level, std::string_view text) {
+    std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
 }
 
 void Logger::Write(LogLevel level, std::string_view text) {
@@ -26,7 +26,16 @@ void Logger::Write(LogLevel level, std::string_view text) {
         mEntries.erase(mEntries.begin(), mEntries.begin() + static_cast<long>(mEntries.size() / 2));
     }
     mEntries.push_back({level, std::string(text)});
-    if (mEcho) Echo(mEchoLabel, level, text);
+    if (mEcho && level >= mEchoLevel) {
+        std::string where = mEchoLabel;
+        if (mEchoClock) {
+            char clock[32];
+            std::snprintf(clock, sizeof clock, "%s%.3f s", where.empty() ? "" : " ", *mEchoClock);
+            where += clock;
+        }
+        std::fprintf(stderr, "[%s] %s%s%.*s\n", LogLevelName(level), where.c_str(), where.empty() ? "" : ": ",
+                     static_cast<int>(text.size()), text.data());
+    }
     if (mListener) mListener(mEntries.back());
 }
 
@@ -41,11 +50,15 @@ size_t Logger::Count(LogLevel level, std::string_view text) const {
 }
 
 namespace Log {
+namespace {
+std::atomic<LogLevel> sOutsideLevel{LogLevel::Info};
+}
+void SetLevelOutsideRuntimes(LogLevel minimum) { sOutsideLevel = minimum; }
 void Write(LogLevel level, std::string_view text) {
     if (Runtime* rt = Runtime::Current()) {
         rt->GetLog().Write(level, text);
-    } else {
-        Echo({}, level, text);
+    } else if (level >= sOutsideLevel.load()) {
+        Echo(level, text);
     }
 }
 void Info(std::string_view text) { Write(LogLevel::Info, text); }

@@ -1,6 +1,7 @@
 // Log: the device's console. Every message has one of three levels and goes to the log of the
 // runtime that is current (captured for tests and tools) and, unless muted, to stderr as one
-// line "[info] ...", "[warning] ..." or "[error] ...". Outside any runtime it goes to stderr.
+// line "[warning] actor 12.345 s: ..." (level, device, game time). Outside any runtime it goes
+// to stderr as "[error] ...".
 #pragma once
 
 #include <functional>
@@ -32,8 +33,11 @@ public:
 
     // Mirror to stderr (on by default; tests turn it off).
     void SetEcho(bool echo) { mEcho = echo; }
-    // A label put before each stderr line, for processes that run several devices.
+    // Only messages at this level or above reach stderr.
+    void SetEchoLevel(LogLevel minimum) { mEchoLevel = minimum; }
+    // The device named on each stderr line, and its clock (game seconds), read at each message.
     void SetEchoLabel(std::string label) { mEchoLabel = std::move(label); }
+    void SetEchoClock(const double* seconds) { mEchoClock = seconds; }
     // Called for every message after it is stored (tools such as the play timeline).
     void SetListener(std::function<void(const LogEntry&)> listener) { mListener = std::move(listener); }
     // Keep at most this many entries (oldest dropped); 0 keeps all.
@@ -43,7 +47,9 @@ private:
     std::vector<LogEntry> mEntries;
     std::function<void(const LogEntry&)> mListener;
     std::string mEchoLabel;
+    const double* mEchoClock = nullptr;
     size_t mCapacity = 100000;
+    LogLevel mEchoLevel = LogLevel::Info;
     bool mEcho = true;
 };
 
@@ -52,6 +58,8 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
+// The least level written to stderr by code that runs outside any runtime (the room server).
+void SetLevelOutsideRuntimes(LogLevel minimum);
 }  // namespace Log
 
 }  // namespace platform

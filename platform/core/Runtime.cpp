@@ -33,6 +33,9 @@ Runtime::Scope::~Scope() { tCurrent = mPrevious; }
 Runtime::Runtime(RuntimeOptions options) : mOptions(std::move(options)) {
     Scope scope(*this);
     mLog.SetEcho(mOptions.echoLog);
+    mLog.SetEchoLevel(mOptions.echoLevel);
+    mLog.SetEchoLabel(mOptions.name);
+    mLog.SetEchoClock(&mTime.time);
     mSettings = std::make_unique<Settings>(mOptions.userDataDir);
     mRandom = std::make_unique<Random>(mOptions.seed);
     mQuality = std::make_unique<Quality>();
