@@ -15,6 +15,7 @@ void AddDirectorCommand(CLI::App& app);
 void AddUiCommand(CLI::App& app);
 void AddGraphCommand(CLI::App& app);
 void AddMapCommand(CLI::App& app);
+void AddCheckCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

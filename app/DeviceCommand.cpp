@@ -7,13 +7,16 @@
 #include <random>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ContentFolder.h"
 #include "app/DeviceSetup.h"
 #include "app/play/ActorAutopilot.h"
 #include "app/play/DirectorAutopilot.h"
 #include "app/play/ManualPilot.h"
 #include "app/play/Timeline.h"
 #include "app/web/WebDirector.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Settings.h"
 
 namespace cabin::app {
@@ -23,7 +26,7 @@ namespace {
 constexpr double cLingerSeconds = 3.0;
 
 struct DeviceOptions {
-    std::string content = "content";
+    std::string content;
     std::string server;
     std::string room;
     std::string userData;
@@ -33,6 +36,7 @@ struct DeviceOptions {
     bool manual = false;
     std::string web;  // [BIND:]PORT: a person plays the Director from a browser
     bool secondsGiven = false;
+    Verbosity verbosity;
 };
 
 constexpr double cWebSeconds = 3600;
@@ -54,10 +58,14 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
             return 2;
         }
     }
+    std::filesystem::path content;
+    if (!PrepareContent(o.content, content)) return 1;
     const std::string name = role == VRPlayerType::Actor ? "actor" : "director";
-    DeviceConfig config{role, o.content, o.userData.empty() ? "userdata/" + name : o.userData, o.seed, name, true, false};
+    DeviceConfig config{role, content, o.userData.empty() ? DefaultUserData(name) : std::filesystem::path(o.userData),
+                        o.seed, name, true, true};
     config.server = o.server;
     config.timeServer = o.timeServer;
+    config.echoLevel = o.verbosity.Level();
     auto device = MakeDevice(config);
     if (role == VRPlayerType::Actor && !o.manual) {
         // The autopilot plays a returning VR player: the replay question instead of the tutorial.
@@ -68,6 +76,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     play::Timeline timeline(stdout);
     timeline.Watch(*device, name);
     std::unique_ptr<play::Autopilot> pilot;
+    play::ManualPilot* manual = nullptr;
     std::unique_ptr<web::WebDirector> page;
     if (!o.web.empty()) {
         page = std::make_unique<web::WebDirector>(*device, webOptions);
@@ -80,7 +89,9 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
         std::printf("director: the Director's page is at %s\n", page->Url().c_str());
         std::fflush(stdout);
     } else if (o.manual) {
-        pilot = std::make_unique<play::ManualPilot>(*device);
+        auto typed = std::make_unique<play::ManualPilot>(*device);
+        manual = typed.get();
+        pilot = std::move(typed);
     } else if (role == VRPlayerType::Actor) {
         pilot = std::make_unique<play::ActorAutopilot>(*device);
     } else {
@@ -94,22 +105,37 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     const auto start = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
     auto next = start;
-    // After PreScenario the device stays a moment, so its last calls reach the other device.
+    // After PreScenario the autopilot's device stays a moment, so its last calls reach the other
+    // device; a person's stays until they quit.
     double doneAt = -1;
+    bool reached = false;
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
         device->Step();
         timeline.Frame();
         if (pilot) pilot->Tick();
         if (page) page->Frame();
-        if (!person && doneAt < 0 && timeline.StateOf(*device) == GameState::PreScenario) {
+        if (device->GetResources().ContentErrors() > 0) {
+            std::fprintf(stderr, "%s: stopped after a content error (above)\n", name.c_str());
+            return 1;
+        }
+        if (!reached && timeline.StateOf(*device) == GameState::PreScenario) {
+            reached = true;
             std::printf("%s: reached PreScenario\n", name.c_str());
+            std::fflush(stdout);
             doneAt = device->time().realtime;
         }
-        if (doneAt >= 0 && device->time().realtime - doneAt > cLingerSeconds) return 0;
+        if (manual && manual->Finished()) break;
+        if (!person && doneAt >= 0 && device->time().realtime - doneAt > cLingerSeconds) return 0;
         next += frame;
         std::this_thread::sleep_until(next);
     }
-    if (person) return 0;
+    if (reached) return 0;
+    if (manual && manual->Finished()) {
+        std::fprintf(stderr, "%s: left in state %s, before PreScenario\n", name.c_str(),
+                     platform::EnumName(timeline.StateOf(*device)).c_str());
+        return 1;
+    }
+    if (page) return 0;
     std::fprintf(stderr, "%s: did not reach PreScenario within %.0f s (state %s)\n", name.c_str(), seconds,
                  platform::EnumName(timeline.StateOf(*device)).c_str());
     return 1;
@@ -118,13 +144,16 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
 CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOptions> o, const char* help) {
     CLI::App* cmd = app.add_subcommand(role == VRPlayerType::Actor ? "actor" : "director", help);
     cmd->add_option("--server", o->server, "HOST:PORT of the `cabin rooms` server")->required();
-    cmd->add_option("--content", o->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
-    cmd->add_option("--user-data", o->userData, "User-data folder of the device (default: userdata/<role>)");
+    AddContentOption(*cmd, o->content);
+    cmd->add_option("--user-data", o->userData, "User-data folder of the device (default: $XDG_DATA_HOME/cabin/<role>)");
     cmd->add_option("--time-server", o->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
         ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
-    cmd->add_option("--seconds", o->seconds, "Give up after this long")->capture_default_str();
+    cmd->add_option("--seconds", o->seconds, "Give up after this many seconds of wall time (the device runs in real time)")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 86400.0));
     CLI::Option* seed = cmd->add_option("--seed", o->seed, "Random seed (default: a new one each run, so room names cannot be foretold)");
-    cmd->add_flag("--manual", o->manual, "Take input from the terminal instead of the autopilot");
+    cmd->add_flag("--manual", o->manual, "Take input from the terminal instead of the autopilot (type help)");
+    AddVerbosity(*cmd, o->verbosity);
     cmd->callback([role, o, cmd, seed] {
         o->secondsGiven = cmd->count("--seconds") > 0;
         if (seed->count() == 0) o->seed = (uint64_t{std::random_device{}()} << 32) | std::random_device{}();

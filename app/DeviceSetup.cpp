@@ -20,6 +20,7 @@ std::unique_ptr<platform::Runtime> MakeDevice(const DeviceConfig& config) {
     options.seed = config.seed;
     options.realClock = config.realClock;
     options.echoLog = config.echoLog;
+    options.echoLevel = config.echoLevel;
     auto device = std::make_unique<platform::Runtime>(options);
     platform::Runtime::Scope scope(*device);
     auto& net = device->Service<platform::net::NetService>();

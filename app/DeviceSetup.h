@@ -27,6 +27,8 @@ struct DeviceConfig {
     std::string server;
     // "HOST" or "HOST:PORT" of the time server; empty keeps the content's or the built-in one.
     std::string timeServer;
+    // The least level mirrored to stderr when echoLog is on.
+    platform::LogLevel echoLevel = platform::LogLevel::Info;
 };
 
 // Splits "HOST:PORT"; false (with a message) when it is not one.

@@ -1,13 +1,16 @@
 // cabin play: both devices in one process, each driven by its autopilot, stepped in turn.
 #include <CLI/CLI.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <thread>
 #include <unistd.h>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
 #include "app/play/PlaySession.h"
@@ -18,19 +21,22 @@ namespace cabin::app {
 namespace {
 
 struct PlayOptions {
-    std::string content = "content";
+    std::string content;
     std::string server;
     std::string userData;
     int frames = 20000;
     uint64_t seed = 1;
     bool realtime = false;
-    bool verbose = false;
+    Verbosity verbosity;
     std::string timeServer;
     std::string web;        // [BIND:]PORT of the Director's page
     bool webWatch = false;  // the autopilot plays until a page takes over
     std::string record;     // the replay file; default: replay.jsonl in the run's folder
     bool noRecord = false;
 };
+
+std::atomic<bool> sInterrupted{false};
+void OnInterrupt(int) { sInterrupted = true; }
 
 // A folder of its own for each run unless one is given, so every play starts the same way.
 std::filesystem::path RunFolder(const PlayOptions& o) {
@@ -45,7 +51,7 @@ int Play(const PlayOptions& o) {
         std::string host, error;
         uint16_t port = 0;
         if (!ParseServerAddress(o.server, host, port, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "play: %s\n", error.c_str());
             return 2;
         }
     }
@@ -59,62 +65,82 @@ int Play(const PlayOptions& o) {
     }
     // A person at a page plays at the wall clock.
     const bool realtime = o.realtime || !o.web.empty();
+    std::filesystem::path content;
+    if (!PrepareContent(o.content, content)) return 1;
     const auto folder = RunFolder(o);
-    play::PlaySettings settings{o.content, folder, o.server, o.seed, realtime, o.verbose, o.timeServer};
+    play::PlaySettings settings{content, folder, o.server, o.seed, realtime, o.verbosity.verbose, o.verbosity.quiet, o.timeServer};
     if (!o.noRecord) settings.record = o.record.empty() ? folder / "replay.jsonl" : std::filesystem::path(o.record);
     size_t recordedSamples = 0, recordedEvents = 0;
     std::string actorState, directorState;
-    bool done = false;
-    int frame = 0;
+    bool done = false, failedToStart = false;
+    int frame = 0, contentErrors = 0;
     double wall = 0;
+    // An interrupted play still removes its folder.
+    sInterrupted = false;
+    auto previousInt = std::signal(SIGINT, OnInterrupt);
+    auto previousTerm = std::signal(SIGTERM, OnInterrupt);
     {
         play::PlaySession session(settings, stdout);
         std::string error;
+        std::unique_ptr<web::WebDirector> page;
         if (!session.Start(error)) {
             std::fprintf(stderr, "play: %s\n", error.c_str());
-            return 1;
-        }
-        std::unique_ptr<web::WebDirector> page;
-        if (!o.web.empty()) {
+            failedToStart = true;
+        } else if (!o.web.empty()) {
             page = std::make_unique<web::WebDirector>(session.director(), webOptions);
             page->SetAutopilotPlaying(o.webWatch);
-            if (!page->Start(error)) {
+            if (page->Start(error)) {
+                page->SetNarrator([&session](const std::string& line) { session.NoteDirector(line); });
+                session.SetDirectorAutopilot(o.webWatch);
+                std::printf("play: the Director's page is at %s\n", page->Url().c_str());
+                std::fflush(stdout);
+            } else {
                 std::fprintf(stderr, "play: --web: %s\n", error.c_str());
-                return 1;
+                failedToStart = true;
             }
-            page->SetNarrator([&session](const std::string& line) { session.NoteDirector(line); });
-            session.SetDirectorAutopilot(o.webWatch);
-            std::printf("play: the Director's page is at %s\n", page->Url().c_str());
-            std::fflush(stdout);
         }
-        const auto wallStart = std::chrono::steady_clock::now();
-        const auto frameTime =
-            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
-        auto next = wallStart;
-        for (; frame < o.frames && !done; ++frame) {
-            session.Step();
-            if (page) {
-                page->Frame();
-                if (page->PageHasActed()) session.SetDirectorAutopilot(false);
+        if (!failedToStart) {
+            const auto wallStart = std::chrono::steady_clock::now();
+            const auto frameTime =
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
+            auto next = wallStart;
+            for (; frame < o.frames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+                session.Step();
+                if (page) {
+                    page->Frame();
+                    if (page->PageHasActed()) session.SetDirectorAutopilot(false);
+                }
+                done = session.Done();
+                if (realtime) std::this_thread::sleep_until(next += frameTime);
             }
-            done = session.Done();
-            if (realtime) std::this_thread::sleep_until(next += frameTime);
+            wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         }
-        wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (auto* recorder = session.recorder()) {
             recordedSamples = recorder->samples();
             recordedEvents = recorder->events();
         }
+        contentErrors = session.ContentErrors();
         actorState = session.ActorState();
         directorState = session.DirectorState();
     }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
     // The devices' data goes; the replay stays for its map.
     if (o.userData.empty())
         for (const char* device : {"actor", "director"}) std::filesystem::remove_all(folder / device);
+    if (contentErrors > 0) {
+        std::fprintf(stderr, "play: stopped at frame %d after a content error (above)\n", frame);
+        return 1;
+    }
+    if (failedToStart) return 1;
     if (!settings.record.empty())
         std::printf("play: replay in %s (%zu samples, %zu events); its map: cabin map --content %s --replay %s --out %s\n",
-                    settings.record.c_str(), recordedSamples, recordedEvents, o.content.c_str(), settings.record.c_str(),
+                    settings.record.c_str(), recordedSamples, recordedEvents, content.c_str(), settings.record.c_str(),
                     (settings.record.parent_path() / "map.svg").c_str());
+    if (sInterrupted) {
+        std::fprintf(stderr, "play: interrupted at frame %d\n", frame);
+        return 130;
+    }
     if (!done) {
         std::fprintf(stderr, "play: after %d frames the Actor is in %s and the Director in %s, not both in PreScenario\n",
                      frame, actorState.c_str(), directorState.c_str());
@@ -130,16 +156,18 @@ void AddPlayCommand(CLI::App& app) {
     auto options = std::make_shared<PlayOptions>();
     CLI::App* play = app.add_subcommand("play", "Play the game: the Actor and the Director devices in one process, "
                                                 "stepped in turn, each driven by its autopilot; prints a timeline.");
-    play->add_option("--content", options->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    AddContentOption(*play, options->content);
     play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server (default: the embedded room service)");
-    play->add_option("--frames", options->frames, "Most frames to run")->capture_default_str()->check(CLI::PositiveNumber);
+    play->add_option("--frames", options->frames, "Most frames to run (simulated clock, 90 a second; see --realtime)")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000000));
     CLI::Option* seed =
         play->add_option("--seed", options->seed, "Random seed (default 1; with --server, a new one each run)");
     play->add_option("--user-data", options->userData, "Keep the devices' user data here (default: a fresh folder per run)");
     play->add_option("--time-server", options->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")
         ->check(CLI::Validator(CheckTimeServer, "HOST[:PORT]"));
-    play->add_flag("--realtime", options->realtime, "Run in real time instead of as fast as possible");
-    play->add_flag("--verbose", options->verbose, "Also print both devices' logs");
+    play->add_flag("--realtime", options->realtime, "Pace the frames at 90 a second of wall time instead of as fast as possible");
+    AddVerbosity(*play, options->verbosity);
     play->add_option("--web", options->web,
                      "Serve the Director's screen as a web page at [BIND:]PORT and play the Director from it "
                      "(in real time; BIND defaults to 127.0.0.1)");

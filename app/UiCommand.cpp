@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "director/DirectorView.h"
 #include "platform/core/GameObject.h"
@@ -26,7 +27,10 @@ bool ShowScreen(View* view, const std::string& screen) {
     auto id = platform::EnumFromName<ScreenId>(screen);
     if (!id) id = platform::EnumFromName<ScreenId>("VR_" + screen);
     if (!id || !view->GetScreen(*id)) {
-        std::cerr << "cabin ui: the view has no screen '" << screen << "'\n";
+        std::string valid;
+        for (const auto& [value, name] : platform::EnumNameTable<ScreenId>::values)
+            if (view->GetScreen(value)) valid += (valid.empty() ? "" : ", ") + std::string(name);
+        std::cerr << "cabin ui: the view has no screen '" << screen << "'; its screens are " << valid << "\n";
         return false;
     }
     view->ShowScreen(*id);
@@ -37,10 +41,7 @@ bool ShowScreen(View* view, const std::string& screen) {
 
 bool PrintUiView(const std::string& content, const std::string& viewName, const std::string& screen, bool includeHidden) {
     // The device's errors (a broken template, a missing screen template) go to stderr as they come.
-    platform::Runtime rt({.name = "ui", .contentRoot = content, .echoLog = false});
-    rt.GetLog().SetListener([](const platform::LogEntry& e) {
-        if (e.level == platform::LogLevel::Error) std::cerr << "[error] " << e.text << "\n";
-    });
+    platform::Runtime rt({.name = "ui", .contentRoot = content, .echoLevel = platform::LogLevel::Warning});
     platform::Runtime::Scope scope(rt);
     rt.GetSceneManager().CreateScene("UI");
     auto* root = platform::GameObject::Create("UIRoot");
@@ -76,7 +77,7 @@ bool PrintUiView(const std::string& content, const std::string& viewName, const 
 
 void AddUiCommand(CLI::App& app) {
     struct Options {
-        std::string content = "content";
+        std::string content;
         std::string view;
         std::string screen;
         bool all = false;
@@ -84,12 +85,14 @@ void AddUiCommand(CLI::App& app) {
     auto options = std::make_shared<Options>();
     CLI::App* ui = app.add_subcommand("ui", "Open a view in a headless device and print its widget tree "
                                             "(paths, texts, visible and interactable).");
-    ui->add_option("--content", options->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    AddContentOption(*ui, options->content);
     ui->add_option("--view", options->view, "View to open")->required()->check(CLI::IsMember({"DirectorView", "ActorView"}));
     ui->add_option("--screen", options->screen, "Screen to show (its id's name, e.g. JoinRoom or VR_RoomName)");
     ui->add_flag("--all", options->all, "Also list hidden widgets");
     ui->callback([options] {
-        SetExitCode(PrintUiView(options->content, options->view, options->screen, options->all) ? 0 : 1);
+        std::filesystem::path content;
+        if (!PrepareContent(options->content, content)) return SetExitCode(1);
+        SetExitCode(PrintUiView(content.string(), options->view, options->screen, options->all) ? 0 : 1);
     });
 }
 

@@ -1,32 +1,52 @@
-// ManualPilot: a person at the terminal plays one device. Commands, one per line:
-//   continue        press what moves on (the warning's "I understand", "Next", "Skip")
-//   replay          answer the replay question with "Show me again"
-//   join NAME       type NAME as the room name and press "Join"
-//   look            print what the device shows
+// ManualPilot: a person at the terminal plays one device. Each time the screen settles on
+// something new it prints a card (the screen, its texts, its buttons and fields by number) and
+// a prompt. Commands, one per line (`help` lists them):
+//   tap N | tap LABEL   press a button (or pick a field) by its number or label
+//   type TEXT           type into the field on the screen (the picked one when there are several)
+//   look                print the card again; `look all` lists every visible widget
+//   wait [SECONDS]      read no further commands for a while (for scripts; default 1 s)
+//   quit                end the run (so does the end of input)
 #pragma once
 
+#include <atomic>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "app/play/Autopilot.h"
+#include "app/play/ScreenCard.h"
 
 namespace cabin::play {
 
 class ManualPilot : public Autopilot {
 public:
-    explicit ManualPilot(platform::Runtime& device);
+    // Reads commands from `in` (stdin for a person) and writes cards and answers to `out`.
+    explicit ManualPilot(platform::Runtime& device, std::FILE* in = stdin, std::FILE* out = stdout);
     ~ManualPilot() override;
+    // After `quit`, or once input has ended and every command read was carried out.
+    bool Finished() const { return mQuit; }
 
 protected:
     void Act() override;
 
 private:
     void Run(const std::string& command);
+    void Print(const std::string& text) const;
+    void Prompt() const;
+    ScreenCard CurrentCard() const;
+
+    std::FILE* mIn;
+    std::FILE* mOut;
     std::mutex mMutex;
     std::deque<std::string> mLines;
+    std::atomic<bool> mInputEnded{false};
     std::thread mReader;
+    bool mQuit = false;
+    ScreenCard mShown, mSeen;  // the card last printed; the one seen at the last look
+    std::string mPickedField;  // path of the field `type` goes to
+    double mWaitUntil = -1;
 };
 
 }  // namespace cabin::play

@@ -1,12 +1,15 @@
 #include "app/play/PlaySession.h"
 
+#include "platform/core/Resources.h"
 #include "platform/core/Settings.h"
 
 namespace cabin::play {
 
 PlaySession::PlaySession(const PlaySettings& s, std::FILE* timelineOut) : mSettings(s), mTimeline(timelineOut) {
-    mActorConfig = {VRPlayerType::Actor, s.content, s.userData / "actor", s.seed, "actor", s.realtime, s.verbose};
-    mDirectorConfig = {VRPlayerType::Director, s.content, s.userData / "director", s.seed + 1, "director", s.realtime, s.verbose};
+    mActorConfig = {VRPlayerType::Actor, s.content, s.userData / "actor", s.seed, "actor", s.realtime, true};
+    mDirectorConfig = {VRPlayerType::Director, s.content, s.userData / "director", s.seed + 1, "director", s.realtime, true};
+    mActorConfig.echoLevel = mDirectorConfig.echoLevel =
+        s.verbose ? platform::LogLevel::Info : s.quiet ? platform::LogLevel::Error : platform::LogLevel::Warning;
     mActorConfig.timeServer = mDirectorConfig.timeServer = s.timeServer;
     if (s.server.empty()) {
         mActorConfig.hub = mDirectorConfig.hub = &mHub;
@@ -67,6 +70,10 @@ void PlaySession::Step() {
 
 bool PlaySession::Done() const {
     return mTimeline.StateOf(*mActor) == GameState::PreScenario && mTimeline.StateOf(*mDirector) == GameState::PreScenario;
+}
+
+int PlaySession::ContentErrors() const {
+    return mActor->GetResources().ContentErrors() + mDirector->GetResources().ContentErrors();
 }
 
 std::string PlaySession::ActorState() const { return platform::EnumName(mTimeline.StateOf(*mActor)); }

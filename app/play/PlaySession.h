@@ -23,7 +23,8 @@ struct PlaySettings {
     std::string server;              // HOST:PORT of a room server; empty: an embedded hub
     uint64_t seed = 1;
     bool realtime = false;
-    bool verbose = false;
+    bool verbose = false;  // info lines too
+    bool quiet = false;    // errors only (warnings and errors otherwise)
     std::string timeServer;  // HOST[:PORT]; empty: the content's
     std::filesystem::path record;  // the replay file; empty: none
     int games = 1;                 // scenarios to play, with restarts between them
@@ -37,6 +38,8 @@ public:
     bool Start(std::string& error);
     void Step();
     bool Done() const;
+    // Content errors either device met after start-up (a broken prefab or sub-scene).
+    int ContentErrors() const;
     std::string ActorState() const;
     std::string DirectorState() const;
 

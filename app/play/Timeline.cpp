@@ -2,12 +2,28 @@
 
 #include <memory>
 
+#include "app/play/ScreenCard.h"
 #include "app/play/VisibleScreen.h"
 #include "flow/StateMachine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/WidgetTree.h"
 
 namespace cabin::play {
 
+namespace {
+
+// A screen that shows no message of its own is told without one after this long.
+constexpr double cMessageWaitSeconds = 0.5;
+
+std::string Quoted(const std::string& text) {
+    std::string shown = text.size() > 160 ? text.substr(0, 157) + "..." : text;
+    return "\"" + shown + "\"";
+}
+
+}  // namespace
+
+Timeline::~Timeline() { Flush(); }
 
 void Timeline::Watch(platform::Runtime& device, std::string label) {
     auto f = std::make_unique<Followed>();
@@ -16,21 +32,63 @@ void Timeline::Watch(platform::Runtime& device, std::string label) {
     platform::Runtime::Scope scope(device);
     Followed* raw = f.get();
     if (StateMachine* machine = StateMachine::Get())
-        f->changes = machine->OnStateChanged.Add([this, raw](GameState, GameState now) {
+        f->changes = machine->OnStateChanged.Add([this, raw](GameState before, GameState now) {
             raw->state = now;
-            Line(*raw, "state " + platform::EnumName(now));
+            std::string line = "state " + platform::EnumName(now);
+            if (now == GameState::Warning && before != GameState::None) line += " (back from " + platform::EnumName(before) + ": " + WhyBack(*raw) + ")";
+            raw->logMark = raw->device->GetLog().Entries().size();
+            Line(*raw, line);
         });
     mFollowed.push_back(std::move(f));
 }
 
+std::string Timeline::WhyBack(const Followed& f) {
+    // The device's last complaint since the state before; else its last word.
+    const auto& entries = f.device->GetLog().Entries();
+    const size_t from = std::min(f.logMark, entries.size());
+    for (size_t i = entries.size(); i > from; --i)
+        if (entries[i - 1].level != platform::LogLevel::Info) return entries[i - 1].text;
+    if (entries.size() > from) return entries.back().text;
+    return "no reason logged";
+}
+
+std::string Timeline::ShownScreen(platform::Runtime& device) { return VisibleScreen(device); }
+
+std::vector<std::string> Timeline::ScreenTexts(platform::Runtime& device) {
+    platform::GameObject* screen = VisibleScreenObject(device);
+    if (!screen) return {};
+    return ScreenCard::From(platform::CollectWidgets(*screen, false), {}).texts;
+}
 
 void Timeline::Frame() {
-    for (auto& f : mFollowed) {
-        const std::string screen = VisibleScreen(*f->device);
-        if (screen == f->screen) continue;
-        f->screen = screen;
-        if (!screen.empty()) Line(*f, "shows " + screen);
+    for (auto& owned : mFollowed) {
+        Followed& f = *owned;
+        const std::string screen = ShownScreen(*f.device);
+        if (screen != f.screen) {
+            f.screen = screen;
+            f.texts.clear();
+            f.screenTold = screen.empty();
+            f.screenSince = f.device->time().time;
+        }
+        if (!screen.empty()) ScreenChanged(f);
     }
+}
+
+void Timeline::ScreenChanged(Followed& f) {
+    const std::vector<std::string> texts = ScreenTexts(*f.device);
+    if (!f.screenTold) {
+        // The screen with its message, once the message is filled in.
+        if (texts.empty() && f.device->time().time - f.screenSince < cMessageWaitSeconds) return;
+        f.screenTold = true;
+        Line(f, "shows " + f.screen + (texts.empty() ? std::string() : ": " + Quoted(texts.front())));
+        f.texts.insert(texts.begin(), texts.end());
+        return;
+    }
+    // Feedback: a text the screen did not say before.
+    std::set<std::string> now(texts.begin(), texts.end());
+    for (const auto& t : texts)
+        if (!f.texts.count(t)) Line(f, f.screen + " says " + Quoted(t));
+    f.texts = std::move(now);
 }
 
 void Timeline::Note(platform::Runtime& device, const std::string& text) {
@@ -54,8 +112,30 @@ const Timeline::Followed* Timeline::Find(const platform::Runtime& device) const 
     return nullptr;
 }
 
-void Timeline::Line(const Followed& f, const std::string& text) {
-    std::fprintf(mOut, "%9.3f s  %-8s  %s\n", f.device->time().time, f.label.c_str(), text.c_str());
+void Timeline::Line(Followed& f, const std::string& text) {
+    const double now = f.device->time().time;
+    if (text == f.lastLine) {
+        ++f.repeats;
+        f.lastTime = now;
+        return;
+    }
+    FlushRepeats(f);
+    f.lastLine = text;
+    f.lastTime = now;
+    Print(f, now, text);
+}
+
+void Timeline::FlushRepeats(Followed& f) {
+    if (f.repeats > 0) Print(f, f.lastTime, f.lastLine + " \u00d7" + std::to_string(f.repeats + 1));
+    f.repeats = 0;
+}
+
+void Timeline::Flush() {
+    for (auto& f : mFollowed) FlushRepeats(*f);
+}
+
+void Timeline::Print(const Followed& f, double time, const std::string& text) {
+    std::fprintf(mOut, "%9.3f s  %-8s  %s\n", time, f.label.c_str(), text.c_str());
     std::fflush(mOut);
 }
 

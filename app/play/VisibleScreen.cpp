@@ -27,4 +27,23 @@ std::string VisibleScreen(platform::Runtime& device) {
     return {};
 }
 
+namespace {
+template <class Screen>
+platform::GameObject* ObjectIfVisible(Screen* screen) {
+    if (!screen) return nullptr;
+    auto* component = dynamic_cast<platform::Component*>(screen);
+    if (!component || !component->gameObject().activeInHierarchy()) return nullptr;
+    return &component->gameObject();
+}
+}  // namespace
+
+platform::GameObject* VisibleScreenObject(platform::Runtime& device) {
+    platform::Runtime::Scope scope(device);
+    if (TelvoUIManager* ui = TelvoUIManager::Get())
+        if (auto* view = ui->ActiveOverlayViewAs<DirectorView>()) return ObjectIfVisible(view->GetActiveScreen());
+    if (TelvoUIManagerVR* ui = TelvoUIManagerVR::Get())
+        if (auto* view = ui->ActiveViewAs<ActorView>()) return ObjectIfVisible(view->GetActiveScreen());
+    return nullptr;
+}
+
 }  // namespace cabin::play
