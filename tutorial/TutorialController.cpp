@@ -67,7 +67,7 @@ platform::Routine TutorialController::SetTutorialAfterDelay() {
 }
 
 void TutorialController::SetupTutorial() {
-    Log::Warning("TUTORIAL CONTROLLER: Activating Tutorial");
+    Log::Info("TUTORIAL CONTROLLER: Activating Tutorial");
     _TutorialStateMachine->ChangeState(HasPlayedTutorial() ? TutorialState::Game_SkipTutorial
                                                            : TutorialState::Tut01_Requirements);
 }

@@ -70,7 +70,7 @@ platform::Routine EnvironmentManager::WaitForFadeThenSwitch(std::string id) {
 }
 
 platform::Routine EnvironmentManager::SwitchEnvironment(std::string id, bool loadTriggerScenes) {
-    Log::Warning("Env Manager: Loading Scene");
+    Log::Info("Env Manager: Loading Scene");
     const bool onVrDevice = PlayerType::CurrentType() == VRPlayerType::Actor;
     ActorNetworkedData* data = ActorNetworkedData::Get();
     if (onVrDevice && data) data->SendActorLoadedOverNetwork(false);

@@ -139,7 +139,7 @@ platform::Routine Actor_JoinRoom::WriteNameOnPaper(std::string roomId) {
     float elapsed = 0;
     while (true) {
         if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) {
-            Log::Warning("delay: " + StringExtensions::FloatText(elapsed));
+            Log::Info("delay: " + StringExtensions::FloatText(elapsed));
             paper->SetRoomName(roomId);
             co_return;
         }

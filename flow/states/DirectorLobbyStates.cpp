@@ -100,7 +100,7 @@ void Director_JoinRoom::OnJoinRoom(const std::string& roomName) {
     std::string word = roomName;
     while (!word.empty() && std::isdigit(static_cast<unsigned char>(word.back()))) word.pop_back();
     std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    Log::Warning(word);
+    Log::Info(word);
 
     std::string code;
     const auto& regions = _NetworkController->Regions();
@@ -116,7 +116,7 @@ void Director_JoinRoom::OnJoinRoom(const std::string& roomName) {
         Log::Error("Got incorrect region code " + word);
         return;
     }
-    Log::Warning("connecting to region " + code);
+    Log::Info("connecting to region " + code);
     if (mScreen) mScreen->ShowPlayerFeedback(JoinRoomMessageType::TryingToConnect);
 
     platform::net::IRoomClient* client = platform::net::NetService::Current();

@@ -35,9 +35,9 @@ const JoinCase kJoinCases[] = {
      [](const std::string&) { return std::string("Got incorrect region code "); }},
     {"RightWordWrongNumber", [](const std::string& room) { return Lower(WithOtherNumber(room)); }, "InvalidRoomCode",
      LogLevel::Info, [](const std::string& room) { return "Player is trying to join room: " + Lower(WithOtherNumber(room)); }},
-    {"RightWordNoNumber", [](const std::string&) { return std::string("dusk"); }, "InvalidRoomCode", LogLevel::Warning,
+    {"RightWordNoNumber", [](const std::string&) { return std::string("dusk"); }, "InvalidRoomCode", LogLevel::Info,
      [](const std::string&) { return std::string("connecting to region eu"); }},
-    {"AnotherRegionsWord", [](const std::string&) { return std::string("fog417"); }, "InvalidRoomCode", LogLevel::Warning,
+    {"AnotherRegionsWord", [](const std::string&) { return std::string("fog417"); }, "InvalidRoomCode", LogLevel::Info,
      [](const std::string&) { return std::string("connecting to region jp"); }},
 };
 

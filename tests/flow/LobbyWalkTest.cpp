@@ -49,8 +49,8 @@ TEST_F(Lobby, BothDevicesWalkFromTheWarningsToPreScenario) {
     // Typed as people type on a phone.
     ASSERT_TRUE(TypeAndJoin(Lower(roomName), 0));
     ASSERT_TRUE(BothIn(GameState::PreScenario));
-    EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Warning, "DUSK"));
-    EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Warning, "connecting to region eu"));
+    EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Info, "DUSK"));
+    EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Info, "connecting to region eu"));
     EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Info, "Player is trying to join room: " + Lower(roomName)));
     EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Info, "Joined!"));
     EXPECT_TRUE(TwoDevices::Logged(director, LogLevel::Info, "Director has joined the room!"));
@@ -114,7 +114,7 @@ TEST_F(Lobby, AQuickActorWhoSkipsBeforeTheCabinHasLoadedStillGetsThePaper) {
         return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
                lines.begin();
     };
-    EXPECT_LT(at("[info] TUTORIAL CONTROLLER: Tutorial complete!"), at("[warning] delay: "));
+    EXPECT_LT(at("[info] TUTORIAL CONTROLLER: Tutorial complete!"), at("[info] delay: "));
     ASSERT_TRUE(DirectorToJoinRoom());
     ASSERT_TRUE(TypeAndJoin(Lower(roomName), 0));
     ASSERT_TRUE(BothIn(GameState::PreScenario));

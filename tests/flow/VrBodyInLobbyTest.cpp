@@ -22,7 +22,7 @@ TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMove
     d.Start({{"PR_HasGameStarted", 1}});
     Device& actor = d.actor();
     d.Step(3);
-    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement False"));
+    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement False"));
     EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
     {
         auto scope = actor.Enter();
@@ -31,7 +31,7 @@ TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMove
 
     std::string roomName;
     ASSERT_TRUE(ActorToPaper(roomName));
-    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement True"));
+    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement True"));
     EXPECT_TRUE(Shown(actor, "VRBody/Movement/ArmSwing"));  // the stored type of a first run
     {
         auto scope = actor.Enter();

@@ -88,11 +88,11 @@ TEST_F(Environments, TheVrDeviceWaitsForItsFadeAndReportsItsLoadState) {
     manager->LoadDefaultEnvironment();
     rt->Run(10);
     EXPECT_TRUE(heard.empty());  // no fade yet: the switch waits
-    EXPECT_FALSE(rt->GetLog().Contains(LogLevel::Warning, "Env Manager: Loading Scene"));
+    EXPECT_FALSE(rt->GetLog().Contains(LogLevel::Info, "Env Manager: Loading Scene"));
 
     VRTransition* fade = AddFade(VRTransition::FadeState::In);  // already dark
     rt->Step();
-    EXPECT_TRUE(rt->GetLog().Contains(LogLevel::Warning, "Env Manager: Loading Scene"));  // the frame it appeared
+    EXPECT_TRUE(rt->GetLog().Contains(LogLevel::Info, "Env Manager: Loading Scene"));  // the frame it appeared
     rt->Run(4);
     EXPECT_EQ(heard, (std::vector<std::string>{"Woods in Woods"}));
     EXPECT_TRUE(rt->GetLog().Contains(LogLevel::Info, "Sending Actor Loaded:False"));
