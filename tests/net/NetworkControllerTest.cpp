@@ -216,7 +216,7 @@ TEST(NetworkControllerTest, RoomSettingsOutsideTheirRangeFailTheLoadNamingTheFie
         {"Negative", R"("_RoomSize": -5)", "_RoomSize: _RoomSize must be from 2 to 16, found -5"},
         {"One", R"("_RoomSize": 1)", "_RoomSize: _RoomSize must be from 2 to 16, found 1"},
         {"Huge", R"("_RoomSize": 2147483647)", "_RoomSize: _RoomSize must be from 2 to 16, found 2147483647"},
-        {"PastInt", R"("_RoomSize": 4294967295)", "_RoomSize: integer out of range, found 4294967295"},
+        {"PastInt", R"("_RoomSize": 4294967295)", "_RoomSize: found 4294967295, expected an integer from -2147483648 to 2147483647"},
         {"ThreeWords", R"("_RoomNames": ["A", "B", "C"])",
          "_RoomNames: _RoomNames must hold at least 12 words, one per region code, found 3"},
         {"SameWord", R"("_RoomNames": ["A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "a"])",
@@ -236,7 +236,8 @@ TEST(NetworkControllerTest, RoomSettingsOutsideTheirRangeFailTheLoadNamingTheFie
         rt.GetLog().Clear();
         EXPECT_EQ(rt.GetSceneManager().LoadScene(c.name), nullptr) << c.name;
         ASSERT_EQ(rt.GetLog().Entries().size(), 1u) << c.name;
-        EXPECT_EQ(rt.GetLog().Entries()[0].text, file.string() + ": /objects/0/components/0/" + c.error) << c.name;
+        // Each case's field comes first, so the error points at column 79 of the one line.
+        EXPECT_EQ(rt.GetLog().Entries()[0].text, file.string() + ":1:79: /objects/0/components/0/" + c.error) << c.name;
     }
     content.Write("Scenes/Good.json", R"({"objects": [{"name": "Network", "components": [{"type": "NetworkController",
         "_RoomSize": 2, "_RoomNames": [)" + words12 + R"(, "Spare"]}]}]})");

@@ -1,6 +1,8 @@
 // Buttons bound in content to a component's declared UI methods.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "platform/content/Registry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -86,8 +88,14 @@ TEST_F(UiMethods, ABindingToNoDeclaredMethodFailsTheLoad) {
         dev.GetLog().Clear();
         EXPECT_EQ(dev.GetSceneManager().LoadScene(c.name), nullptr) << c.name;
         ASSERT_EQ(dev.GetLog().Entries().size(), 1u) << c.name;
-        EXPECT_EQ(dev.GetLog().Entries()[0].text, file.string() + ": /objects/2/components/0/_OnClick/0: '" + c.target +
-                                                      "' has no UI method '" + c.method + "'")
+        // After "<file>:<line>:<column>: ".
+        const std::string& text = dev.GetLog().Entries()[0].text;
+        const std::string head = file.string() + ":";
+        ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+        EXPECT_TRUE(std::regex_match(text.substr(head.size(), text.find(": /") - head.size()), std::regex("[0-9]+:[0-9]+")))
+            << text;
+        EXPECT_EQ(text.substr(text.find(": /")), std::string(": /objects/2/components/0/_OnClick/0: '") + c.target + "' has no UI method '" +
+                                                     c.method + "', expected an object with one")
             << c.name;
     }
 }
