@@ -106,7 +106,9 @@ TEST(Wire, DeliveryValuesOutsideTheKindsAreRejected) {
                           Case{2, false, {}}, Case{255, false, {}}}) {
         RpcDelivery d = RpcDelivery::Reliable;
         EXPECT_EQ(protocol::DeliveryFromWire(c.wire, d), c.ok) << int(c.wire);
-        if (c.ok) EXPECT_EQ(d, c.expected) << int(c.wire);
+        if (c.ok) {
+            EXPECT_EQ(d, c.expected) << int(c.wire);
+        }
     }
 }
 

@@ -114,7 +114,9 @@ TEST_F(Loading, MessagesReachTheInitialLoadingTextOnlyWhileItIsShown) {
     screen->Hide();
     screen->SetLoadingMessage("after");
     EXPECT_FALSE(static_cast<bool>(screen->OnUpdateText));
-    if (kept) EXPECT_EQ(kept->text, "Initial Benchmark 12.5%");
+    if (kept) {
+        EXPECT_EQ(kept->text, "Initial Benchmark 12.5%");
+    }
     rt.Step();
     EXPECT_FALSE(kept);
     EXPECT_TRUE(rt.GetLog().Entries().empty());

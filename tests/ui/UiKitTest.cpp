@@ -121,7 +121,7 @@ TEST_F(UiKit, AFieldClipsByLettersNeverInsideOne) {
     } cases[] = {
         {"ab\xC3\xA9z", "ab\xC3\xA9"},                 // a two-byte letter at the limit stays whole
         {"\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"},
-        {"\xF0\x9F\x91\xBBab", "\xF0\x9F\x91\xBBab"},  // four bytes, one letter
+        {"\xF0\x9F\x91\xBB" "ab", "\xF0\x9F\x91\xBB" "ab"},  // four bytes, one letter
         {"abc", "abc"},
         {"ab", "ab"},
     };
