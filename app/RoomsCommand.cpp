@@ -2,18 +2,73 @@
 
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "app/Commands.h"
+#include "platform/core/Log.h"
 #include "platform/net/RoomServer.h"
 
 namespace {
 
-platform::net::RoomServer* sServer = nullptr;
+std::atomic<bool> sStop{false};
 
-void OnStopSignal(int) {
-    if (sServer) sServer->RequestStop();
+void OnStopSignal(int) { sStop = true; }
+
+// "21:04:05 " before each line, so a server's log can be read against the players' account.
+void Say(const std::string& text) {
+    const std::time_t now = std::time(nullptr);
+    char clock[16] = "";
+    std::tm local{};
+    if (localtime_r(&now, &local)) std::strftime(clock, sizeof clock, "%H:%M:%S", &local);
+    std::printf("%s rooms: %s\n", clock, text.c_str());
+    std::fflush(stdout);
+}
+
+struct RoomsOptions {
+    platform::net::RoomServerSettings settings;
+    bool quiet = false;
+    bool trustLan = false;
+    double statusSeconds = 10.0;
+};
+
+int RunRooms(RoomsOptions& o) {
+    platform::Log::SetLevelOutsideRuntimes(o.quiet ? platform::LogLevel::Error : platform::LogLevel::Info);
+    if (o.trustLan) o.settings.TrustLan();
+    if (!o.quiet) o.settings.report = Say;
+    platform::net::RoomServer server(o.settings);
+    if (!server.Start()) return 1;
+    sStop = false;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    using Clock = std::chrono::steady_clock;
+    auto lastStatus = Clock::now();
+    uint64_t lastCalls = 0, lastDrops = 0;
+    while (!sStop && server.Running()) {
+        server.Poll(o.settings.spin ? 0 : 1);
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - lastStatus).count();
+        if (o.quiet || elapsed < o.statusSeconds) continue;
+        const auto& stats = server.Stats();
+        const uint64_t calls = stats.callsRelayed, drops = stats.timeouts + stats.peersDroppedForAbuse;
+        char line[160];
+        std::snprintf(line, sizeof line, "%llu clients, %llu rooms, %.1f calls/s, %llu drops in the last %.0f s",
+                      static_cast<unsigned long long>(stats.peersConnected.load()),
+                      static_cast<unsigned long long>(stats.rooms.load()), (calls - lastCalls) / elapsed,
+                      static_cast<unsigned long long>(drops - lastDrops), elapsed);
+        Say(line);
+        lastStatus = now;
+        lastCalls = calls;
+        lastDrops = drops;
+    }
+    server.Shutdown();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return 0;
 }
 
 }  // namespace
@@ -21,10 +76,15 @@ void OnStopSignal(int) {
 namespace cabin::app {
 
 void AddRoomsCommand(CLI::App& app) {
-    auto settings = std::make_shared<platform::net::RoomServerSettings>();
-    CLI::App* rooms = app.add_subcommand("rooms", "Run the room server (ENet, UDP)");
+    auto o = std::make_shared<RoomsOptions>();
+    auto* settings = &o->settings;
+    CLI::App* rooms = app.add_subcommand(
+        "rooms", "Run the room server (ENet, UDP) until interrupted; prints a line for each connect, join, leave, "
+                 "refused join and drop, and a status line every 10 seconds (--status-every).");
     rooms->add_option("--port", settings->port, "First UDP port (0: any free port)")->capture_default_str();
-    rooms->add_option("--bind", settings->bindAddress, "Address to listen on")->capture_default_str();
+    rooms->add_option("--bind", settings->bindAddress,
+                      "Address to listen on (127.0.0.1: this machine only; 0.0.0.0: every network, for friends on a LAN)")
+        ->capture_default_str();
     rooms->add_option("--hosts", settings->hostCount, "Listen on this many consecutive ports, sharing one room table")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
@@ -80,24 +140,13 @@ void AddRoomsCommand(CLI::App& app) {
         ->capture_default_str()
         ->check(CLI::Range(1.0, 1e7));
     rooms->add_flag("--spin", settings->spin, "Never wait for traffic (for a server with a core of its own: lowest latency)");
-    auto trustLan = std::make_shared<bool>(false);
-    rooms->add_flag("--trust-lan", *trustLan,
+    rooms->add_flag("--trust-lan", o->trustLan,
                     "Lift the per-address limits, for a venue where many players share one address");
-    rooms->callback([settings, trustLan] {
-        if (*trustLan) settings->TrustLan();
-        platform::net::RoomServer server(*settings);
-        if (!server.Start()) {
-            SetExitCode(1);
-            return;
-        }
-        sServer = &server;
-        std::signal(SIGINT, OnStopSignal);
-        std::signal(SIGTERM, OnStopSignal);
-        server.Run();
-        sServer = nullptr;
-        std::signal(SIGINT, SIG_DFL);
-        std::signal(SIGTERM, SIG_DFL);
-    });
+    rooms->add_option("--status-every", o->statusSeconds, "Seconds of wall time between status lines")
+        ->capture_default_str()
+        ->check(CLI::Range(0.1, 86400.0));
+    rooms->add_flag("--quiet", o->quiet, "Print only errors (no event or status lines)");
+    rooms->callback([o] { cabin::app::SetExitCode(RunRooms(*o)); });
 }
 
 }  // namespace cabin::app

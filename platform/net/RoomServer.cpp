@@ -3,7 +3,13 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -113,6 +119,32 @@ std::string RoomKey(const std::string& region, std::string_view name) {
     return key;
 }
 
+// Why a UDP port cannot be bound, and what to do about it: ENet only says that it failed, so
+// the bind is tried once more on a plain socket to learn the cause.
+std::string WhyCannotListen(const std::string& bindAddress, uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, bindAddress.c_str(), &address.sin_addr) != 1) return "not an IPv4 address";
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::string("no UDP socket: ") + std::strerror(errno);
+    const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const int error = errno;
+    ::close(fd);
+    if (bound == 0) return "the network library could not open it";
+    switch (error) {
+        case EADDRINUSE:
+            return "address in use: another program (perhaps another cabin rooms) has UDP port " + std::to_string(port) +
+                   "; stop it or choose another port with --port";
+        case EACCES:
+            return "permission denied: ports below 1024 need administrator rights; choose --port 1024 or higher";
+        case EADDRNOTAVAIL:
+            return "address not available: " + bindAddress +
+                   " is not an address of this machine; use --bind 0.0.0.0 (every address) or one of its own";
+        default: return std::strerror(error);
+    }
+}
+
 }  // namespace
 
 void RoomServerSettings::TrustLan() {
@@ -143,14 +175,16 @@ bool RoomServer::Start() {
     for (int i = 0; i < mSettings.hostCount; ++i) {
         ENetAddress address{};
         if (enet_address_set_host_ip(&address, mSettings.bindAddress.c_str()) != 0) {
-            Log::Error("Rooms: cannot use bind address " + mSettings.bindAddress);
+            Log::Error("Rooms: cannot use bind address " + mSettings.bindAddress +
+                       ", expected an IP address such as 0.0.0.0 (every address) or 127.0.0.1 (this machine only)");
             CloseHosts(false);
             return false;
         }
         address.port = mSettings.port == 0 ? 0 : static_cast<uint16_t>(mSettings.port + i);
         ENetHost* host = enet_host_create(&address, mSettings.peersPerHost, 1, 0, 0);
         if (!host) {
-            Log::Error("Rooms: cannot listen on " + mSettings.bindAddress + ":" + std::to_string(address.port));
+            Log::Error("Rooms: cannot listen on " + mSettings.bindAddress + ":" + std::to_string(address.port) + ": " +
+                       WhyCannotListen(mSettings.bindAddress, address.port));
             CloseHosts(false);
             return false;
         }
@@ -174,7 +208,10 @@ bool RoomServer::Start() {
     }
     std::string ports;
     for (uint16_t p : mPorts) ports += (ports.empty() ? "" : ",") + std::to_string(p);
-    Log::Info("Rooms: listening on " + mSettings.bindAddress + " port " + ports);
+    std::string reach;
+    if (mSettings.bindAddress.rfind("127.", 0) == 0)
+        reach = " (loopback: only this machine can connect; --bind 0.0.0.0 lets other machines in)";
+    Log::Info("Rooms: listening on " + mSettings.bindAddress + " UDP port " + ports + reach);
     return true;
 }
 
@@ -437,12 +474,19 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                          ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             ++mStats.peersConnected;
+            Report(*session, "connected");
             return;
         }
         case ENET_EVENT_TYPE_DISCONNECT: {
             auto* session = static_cast<Session*>(event.peer->data);
             if (!session) return;
-            if (event.data == static_cast<uint32_t>(WireDisconnect::TimedOut) && !session->closing) ++mStats.timeouts;
+            const bool timedOut = event.data == static_cast<uint32_t>(WireDisconnect::TimedOut) && !session->closing;
+            if (timedOut) ++mStats.timeouts;
+            if (!session->closing) {
+                std::string what = timedOut ? "dropped: timed out" : "disconnected";
+                if (session->room) what += " (was in room " + session->room->info.name + ")";
+                Report(*session, what);
+            }
             RemoveFromRoom(*session);
             std::erase(mDirty, session);
             event.peer->data = nullptr;
@@ -488,9 +532,18 @@ void RoomServer::Malformed(Session& session, const char* what) {
     }
 }
 
+void RoomServer::Report(const Session& session, const std::string& what) const {
+    if (!mSettings.report) return;
+    std::string who = session.address;
+    if (!session.nick.empty()) who += " (" + session.nick + ")";
+    if (!session.region.empty()) who += " [" + session.region + "]";
+    mSettings.report(who + " " + what);
+}
+
 void RoomServer::Kick(Session& session, uint32_t code, const std::string& why) {
     if (session.closing) return;
     Log::Warning("Rooms: dropping " + session.address + ": " + why);
+    Report(session, "dropped: " + why);
     RemoveFromRoom(session);
     session.closing = true;
     session.out.clear();
@@ -508,6 +561,7 @@ bool RoomServer::HandleMessage(Session& session, const uint8_t* data, size_t siz
         case MsgType::LeaveRoom:
             if (size != 1) return false;
             if (session.room) {
+                Report(session, "left room " + session.room->info.name);
                 RemoveFromRoom(session);
                 protocol::WriteLeftRoom(Out(session));
             }
@@ -554,9 +608,11 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     if (!r.Ok() || !r.AtEnd()) return false;
 
     MsgType refusal = create ? MsgType::CreateFailed : MsgType::JoinFailed;
+    const char* verb = create ? "create" : "join";
     auto refuse = [&](RoomError code, const std::string& message) {
         session.joinTokens -= 1.0;
         SpendJoinFail(session);
+        Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": " + message);
         protocol::WriteRefused(Out(session), refusal, code, message);
         return true;
     };
@@ -570,6 +626,7 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     session.lastRefill = now;
     if (session.joinTokens < 1.0 || !JoinFailBudgetsLeft(session)) {
         ++mStats.joinsRateLimited;
+        Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": Too many failed attempts");
         protocol::WriteRefused(Out(session), refusal, RoomError::TooManyAttempts, "Too many failed attempts");
         return true;
     }
@@ -608,6 +665,8 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     session.actor = player.actorNumber;
     session.views.clear();
 
+    Report(session, std::string(create ? "created room " : "joined room ") + room->info.name + " (" +
+                        std::to_string(room->members.size()) + " of " + std::to_string(room->info.maxPlayers) + ")");
     std::vector<uint8_t>& out = Out(session);
     protocol::WriteJoined(out, room->info, player.actorNumber);
     for (const NetObjectInfo& object : room->objects) protocol::WriteInstantiated(out, object);

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -97,6 +98,9 @@ struct RoomServerSettings {
 
     // Lifts the per-address budgets, for venues where many players share one address.
     void TrustLan();
+    // Told one line for each connect, room created, joined or left, refused create or join (with
+    // the reason) and disconnect or drop; unset, the server says nothing of them.
+    std::function<void(const std::string&)> report;
 };
 
 struct RoomServerStats {
@@ -174,6 +178,7 @@ private:
     AddressState& Address(uint32_t host);
     // A warning about an address, at most once per interval per kind; the rest are counted.
     void WarnAddress(AddressState& state, int kind, const std::string& text);
+    void Report(const Session& session, const std::string& what) const;
     std::vector<uint8_t>& Out(Session& session);
     // Hands queued output to ENet; FlushAll also sends it on every host that got some.
     void QueueOut();
