@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/content/ContentFile.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
@@ -243,6 +246,34 @@ TEST_F(ContentTest, ALinkOutOfTheContentFolderIsRefused) {
     EXPECT_TRUE(dev.GetLog().Contains(LogLevel::Error, (content.root() / "Data/Linked/Note.json").string() +
                                                            ":1:1: a link to outside the content folder, expected a file inside it"));
     EXPECT_EQ(dev.GetResources().ContentErrors(), 2);
+}
+
+// Each load error a running device meets is counted, so a tool can end the run as failed.
+TEST_F(ContentTest, EveryLoadErrorOfARunningDeviceIsCounted) {
+    content.Write("Scenes/Cut.json", R"({"objects": [{"name": "A")");
+    content.Write("Prefabs/Bad.json", R"({"name": "P", "components": [{"type": "TestProbe", "_Count": "many"}]})");
+    content.Write("Prefabs/Good.json", R"({"name": "P"})");
+    struct Case {
+        const char* name;
+        std::function<void(Runtime&)> load;
+    } cases[] = {
+        {"truncated scene", [](Runtime& dev) { dev.GetSceneManager().LoadScene("Cut"); }},
+        {"scene not in the list", [](Runtime& dev) { dev.GetSceneManager().LoadScene("Nowhere"); }},
+        {"missing prefab", [](Runtime& dev) { dev.GetResources().Instantiate("Prefabs/Nope"); }},
+        {"bad value in a prefab", [](Runtime& dev) { dev.GetResources().Instantiate("Prefabs/Bad"); }},
+    };
+    for (const auto& c : cases) {
+        Runtime dev({.name = "t", .contentRoot = content.root(), .echoLog = false});
+        Runtime::Scope scope(dev);
+        EXPECT_NE(dev.GetResources().Instantiate("Prefabs/Good"), nullptr) << c.name;
+        EXPECT_EQ(dev.GetResources().ContentErrors(), 0) << c.name;
+        c.load(dev);
+        EXPECT_EQ(dev.GetResources().ContentErrors(), 1) << c.name;
+        EXPECT_EQ(std::count_if(dev.GetLog().Entries().begin(), dev.GetLog().Entries().end(),
+                                [](const LogEntry& e) { return e.level == LogLevel::Error; }),
+                  1)
+            << c.name;
+    }
 }
 
 TEST_F(ContentTest, RecordsAndPrefabsComeFromTheCache) {
