@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/Resources.h"
 #include "platform/core/Transform.h"
 
 namespace platform {
@@ -125,8 +126,15 @@ private:
             else form = "{\"ref\": \"path/of/object\"} with a " + TypeName(typeid(Target));
             fallback = "null";
         } else if constexpr (IsSharedPtr<T>::value) {
-            form = "{\"asset\": \"Data/...\"} of " + TypeName(typeid(typename T::element_type));
-            fallback = value ? "{\"asset\": \"" + value->assetPath() + "\"}" : "null";
+            using Element = typename T::element_type;
+            form = "{\"asset\": \"Data/...\"} of " + TypeName(typeid(Element));
+            if constexpr (std::is_base_of_v<Asset, Element>) {
+                fallback = value ? "{\"asset\": \"" + value->assetPath() + "\"}" : "null";
+            } else {
+                // A node graph: given inline, or as an asset of its own.
+                form += ", or the graph's object inline";
+                fallback = value ? "{...}" : "null";
+            }
         } else {
             form = "object (fields below)";
             fallback = "{}";

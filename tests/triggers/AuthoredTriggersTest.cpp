@@ -94,7 +94,7 @@ TEST_F(AuthoredTriggers, EveryScareIsACompleteRecordWhoseNodesUseEveryKindAndNam
         }
         EXPECT_TRUE(hasStart);
     }
-    for (const std::string& kind : {"AudioNode", "LightNode", "FogNode", "ParticleNode", "PhysicsNode", "AddForceNode",
+    for (const std::string kind : {"AudioNode", "LightNode", "FogNode", "ParticleNode", "PhysicsNode", "AddForceNode",
                                     "HapticNode", "FollowNode", "MaterialSwapNode", "ToggleObjectNode", "TorchNode",
                                     "TriggerAnimationNode", "TimerNode", "WaitForOutOfView", "ResetNode", "RotateNode",
                                     "ScaleNode", "TranslateNode", "StopTransformNode", "ShutDownNode", "EndNode"})
