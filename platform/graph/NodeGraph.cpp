@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/content/FieldReader.h"
+#include "platform/content/Suggest.h"
 #include "platform/graph/FieldWriter.h"
 #include "platform/graph/NodeRegistry.h"
 
@@ -108,7 +109,9 @@ void NodeGraph::ReadContent(const json& j, const std::string& path, LoadContext&
         const std::string& id = StringAt(n, "id", at);
         const std::string& typeName = StringAt(n, "type", at);
         const NodeType* type = NodeRegistry::Find(typeName);
-        if (!type) Fail(at + "/type", "unknown node type '" + typeName + "'");
+        if (!type)
+            Fail(at + "/type", "unknown node type '" + typeName + "', expected a registered node type" +
+                                   DidYouMean(typeName, NodeRegistry::Names()));
         if (id.empty() || id.find('.') != std::string::npos)
             Fail(at + "/id", "a node id is not empty and holds no '.', found \"" + id + "\"");
         if (FindNode(id)) Fail(at + "/id", "a second node has the id '" + id + "'");
@@ -116,6 +119,7 @@ void NodeGraph::ReadContent(const json& j, const std::string& path, LoadContext&
         if (!Accepts(*node)) Fail(at + "/type", "'" + typeName + "' is not a node of a " + GraphTypeName());
         FieldReader reader(n, at, context, {"id", "type"});
         reader.Reserve({"id", "type"});
+        reader.SetOwner(typeName);
         type->read(*node, reader);
         reader.Finish();
         node->UpdatePorts();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,13 +166,15 @@ TEST_F(NodeGraphs, ABrokenGraphFailsTheFileWithOneErrorNamingFileAndPath) {
     struct Case {
         const char* name;
         const char* graph;
-        const char* error;  // after "<file>: "
+        const char* error;  // after "<file>:<line>:<column>: "
     } cases[] = {
-        {"UnknownType", R"({"nodes": [{"id": "a", "type": "Nope"}]})", "/Graph/nodes/0/type: unknown node type 'Nope'"},
+        {"Misspelt", R"({"nodes": [{"id": "a", "type": "GraphTestRelya"}]})",
+         "/Graph/nodes/0/type: unknown node type 'GraphTestRelya', expected a registered node type (did you mean 'GraphTestRelay'?)"},
+        {"UnknownType", R"({"nodes": [{"id": "a", "type": "Nope"}]})", "/Graph/nodes/0/type: unknown node type 'Nope', expected a registered node type"},
         {"UnknownField", R"({"nodes": [{"id": "a", "type": "GraphTestRelay", "lable": "x"}]})",
-         "/Graph/nodes/0/lable: unknown field 'lable'"},
+         "/Graph/nodes/0/lable: unknown field 'lable', expected a field of GraphTestRelay (did you mean 'label'?)"},
         {"WrongValue", R"({"nodes": [{"id": "a", "type": "GraphTestRelay", "weight": "heavy"}]})",
-         "/Graph/nodes/0/weight: expected a number, found \"heavy\""},
+         "/Graph/nodes/0/weight: found \"heavy\", expected a number"},
         {"NoId", R"({"nodes": [{"type": "GraphTestRelay"}]})", "/Graph/nodes/0: missing \"id\""},
         {"DotInId", R"({"nodes": [{"id": "a.b", "type": "GraphTestRelay"}]})",
          "/Graph/nodes/0/id: a node id is not empty and holds no '.', found \"a.b\""},
@@ -205,7 +209,11 @@ TEST_F(NodeGraphs, ABrokenGraphFailsTheFileWithOneErrorNamingFileAndPath) {
         const std::string file = (content.root() / "Data" / (std::string(c.name) + ".json")).string();
         EXPECT_EQ(Load(c.name, c.graph), nullptr) << c.name;
         ASSERT_EQ(rt.GetLog().Entries().size(), 1u) << c.name;
-        EXPECT_EQ(rt.GetLog().Entries()[0].text, file + ": " + c.error) << c.name;
+        const std::string& text = rt.GetLog().Entries()[0].text;
+        ASSERT_EQ(text.rfind(file + ":", 0), 0u) << text;
+        const size_t place = file.size() + 1, after = text.find(": ", place);
+        EXPECT_TRUE(std::regex_match(text.substr(place, after - place), std::regex("[0-9]+:[0-9]+"))) << text;
+        EXPECT_EQ(text.substr(after + 2), c.error) << c.name;
     }
 }
 
