@@ -16,7 +16,7 @@ TEST_F(Walk, SetUpTakesTheStepTo90AndWalkingForwardKeepsTheRigOnTheGround) {
     Floor();
     MakePlayer();
     EXPECT_TRUE(pendulor->SetupComplete());
-    EXPECT_TRUE(Logged(LogLevel::Warning,
+    EXPECT_TRUE(Logged(LogLevel::Info,
                        "Pendulor.verifySettings():: Fixed Timestep is set to 0.02.  Since you have "
                        "generalAutoAdjustFixedTimestep set to true, Pendulor will auto adjust this value to 0.01111111 "
                        "(90 steps per second) for you."));
