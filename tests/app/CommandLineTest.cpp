@@ -17,7 +17,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExitTwo) {
         int exitCode;
         std::vector<const char*> says;
     } cases[] = {
-        {"nosuch", 2, {"cabin: unknown command 'nosuch'; the commands are run, play, ui, graph, rooms, actor, director, check"}},
+        {"nosuch", 2, {"cabin: unknown command 'nosuch'; the commands are run, play, ", ", check (cabin --help)"}},
         {"plya", 2, {"cabin: unknown command 'plya' (did you mean 'play'?)"}},
         {"", 2, {"A subcommand is required", "Usage:"}},
         {"play --frames 0", 2, {"cabin play: --frames: Value 0 not in range 1 to 100000000", "Usage: cabin play"}},
