@@ -79,7 +79,7 @@ TEST_F(Lobby, TheMenuOnTheHandHoldsTheVrPlayerStillAndTheWarningsHoldOutlastsIt)
     d.Step(3);
     // Opened and closed while the warning holds the player: the warning's hold remains.
     PressMenu(d);
-    EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement False"), 2u);
+    EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement False"), 2u);
     PressMenu(d);
     EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
 
