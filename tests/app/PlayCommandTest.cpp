@@ -14,9 +14,10 @@
 #include <string>
 #include <thread>
 
+#include "support/ChildProcess.h"
+
 namespace {
 
-std::filesystem::path Cabin() { return std::filesystem::path(CABIN_BINARY_DIR) / "cabin"; }
 
 struct Result {
     int exitCode = -1;
@@ -24,7 +25,7 @@ struct Result {
 };
 
 Result RunCabin(const std::string& args) {
-    const std::string command = "cd '" + std::string(CABIN_SOURCE_DIR) + "' && '" + Cabin().string() + "' " + args + " 2>&1";
+    const std::string command = "cd '" + std::string(CABIN_SOURCE_DIR) + "' && '" + cabin::test::CabinExecutable().string() + "' " + args + " 2>&1";
     Result r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return r;
@@ -33,18 +34,6 @@ Result RunCabin(const std::string& args) {
     const int status = ::pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
-}
-
-uint16_t FreeUdpPort() {
-    int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(probe);
-    return ntohs(addr.sin_port);
 }
 
 void ExpectBothInPreScenario(const Result& r) {
@@ -59,18 +48,18 @@ void ExpectBothInPreScenario(const Result& r) {
 }  // namespace
 
 TEST(PlayCommand, BothDevicesMeetOverTheEmbeddedRoomService) {
-    if (!std::filesystem::exists(Cabin())) GTEST_SKIP() << "cabin executable not built";
+    if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
     ExpectBothInPreScenario(RunCabin("play"));
 }
 
 TEST(PlayCommand, BothDevicesMeetOverARoomServer) {
-    if (!std::filesystem::exists(Cabin())) GTEST_SKIP() << "cabin executable not built";
-    const uint16_t port = FreeUdpPort();
+    if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
+    const uint16_t port = cabin::test::FreeUdpPort();
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         const std::string portText = std::to_string(port);
-        ::execl(Cabin().c_str(), "cabin", "rooms", "--port", portText.c_str(), nullptr);
+        ::execl(cabin::test::CabinExecutable().c_str(), "cabin", "rooms", "--port", portText.c_str(), nullptr);
         ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -81,7 +70,7 @@ TEST(PlayCommand, BothDevicesMeetOverARoomServer) {
 }
 
 TEST(PlayCommand, ABadServerAddressEndsWithOneLine) {
-    if (!std::filesystem::exists(Cabin())) GTEST_SKIP() << "cabin executable not built";
+    if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
     const Result r = RunCabin("play --frames 200 --server nowhere");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.output.find("Room server address 'nowhere' is not HOST:PORT"), std::string::npos) << r.output;

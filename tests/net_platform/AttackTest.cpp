@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "net_platform/Attacker.h"
-#include "net_platform/ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/RoomTypes.h"
 

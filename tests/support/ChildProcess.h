@@ -1,4 +1,4 @@
-// The cabin executable as a child process for the room-service tests: its output goes to a
+// The cabin executable as a child process for the tests that run it: its output goes to a
 // file the test reads while it runs; killed when the test lets go of it.
 #pragma once
 
