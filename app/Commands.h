@@ -13,6 +13,7 @@ void AddPlayCommand(CLI::App& app);
 void AddActorCommand(CLI::App& app);
 void AddDirectorCommand(CLI::App& app);
 void AddUiCommand(CLI::App& app);
+void AddSceneCommand(CLI::App& app);
 void AddGraphCommand(CLI::App& app);
 void AddMapCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     cabin::app::AddRunCommand(app);
     cabin::app::AddPlayCommand(app);
     cabin::app::AddUiCommand(app);
+    cabin::app::AddSceneCommand(app);
     cabin::app::AddGraphCommand(app);
     cabin::app::AddMapCommand(app);
     cabin::app::AddRoomsCommand(app);
