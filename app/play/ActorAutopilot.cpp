@@ -1,24 +1,67 @@
 #include "app/play/ActorAutopilot.h"
 
+#include "app/play/actor/ItemGestures.h"
+#include "app/play/actor/LocomotionGestures.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
 #include "platform/vr/VrDriver.h"
 #include "platform/vr/VrService.h"
 
 namespace cabin::play {
 
+using actor::ItemGestures;
+using Hand = ItemGestures::Hand;
+using platform::Vec3;
+
 namespace {
 constexpr double cReadingSeconds = 2.0;
 constexpr double cDecideSeconds = 1.5;
+constexpr double cWalkSeconds = 2.5;     // a few steps' jog on the spot
+constexpr double cRetrySeconds = 4.0;    // nothing happened: try the instruction again
+constexpr const char* kTorch = "PlayerKit/Torch";
+constexpr const char* kMap = "PlayerKit/Map";
+constexpr const char* kHead = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
 }  // namespace
 
 ActorAutopilot::ActorAutopilot(platform::Runtime& device) : Autopilot(device) {
     platform::Runtime::Scope scope(device);
     auto driver = std::make_unique<platform::ScriptedVrDriver>();
     driver->state.inputFocus = true;  // the headset is on the player's head
+    // Standing up, hands by the sides.
+    driver->state.head.position = {0, 1.6f, 0};
+    driver->state.leftHand.position = {-0.2f, 1.0f, 0.2f};
+    driver->state.rightHand.position = {0.2f, 1.0f, 0.2f};
+    mDriver = driver.get();
     device.Service<platform::VrService>().SetDriver(std::move(driver));
+    mHands = std::make_unique<ItemGestures>(device, *mDriver);
+    mLegs = std::make_unique<actor::LocomotionGestures>(device, *mDriver);
+}
+
+ActorAutopilot::~ActorAutopilot() = default;
+
+void ActorAutopilot::EveryFrame() {
+    mHands->Frame();
+    mLegs->Frame();
+}
+
+bool ActorAutopilot::Busy() const { return mHands->Busy() || mLegs->Busy(); }
+
+bool ActorAutopilot::Seen(const std::string& path, Vec3& where) const {
+    platform::GameObject* thing = platform::GameObject::Find(path);
+    if (!thing) return false;
+    where = thing->transform().position();
+    return true;
 }
 
 void ActorAutopilot::Act() {
+    const auto* name = mScreen.Find("Text", "RoomNamePaper/Note/RoomName");
+    const std::string seen = name && !name->text.empty() ? name->text : std::string();
+    if (seen != mSpoken) {
+        mSpoken = seen;
+        if (!seen.empty()) Say("reads out the room name \"" + seen + "\"");
+    }
+    if (Busy()) return;
     if (const auto* cont = mScreen.Find("Button", "/Warning/ContinueButton"); cont && cont->interactable) {
         if (SeenFor(cont->path, cReadingSeconds)) Tap(cont->path, "\"I understand\" on the warning");
         return;
@@ -27,12 +70,107 @@ void ActorAutopilot::Act() {
         if (SeenFor(skip->path, cDecideSeconds)) Tap(skip->path, "\"Skip\" on the replay question");
         return;
     }
-    const auto* name = mScreen.Find("Text", "RoomNamePaper/Note/RoomName");
-    const std::string seen = name && !name->text.empty() ? name->text : std::string();
-    if (seen != mSpoken) {
-        mSpoken = seen;
-        if (!seen.empty()) Say("reads out the room name \"" + seen + "\"");
+    if (const auto* close = mScreen.Find("Button", "/ActorMenu/CloseButton"); close && close->interactable) {
+        if (SeenFor(close->path, cReadingSeconds)) Tap(close->path, "\"Close\" on the information panel");
+        return;
     }
+    const auto* popUp = mScreen.Find("Text", "/HowToPlay/Title");
+    const auto* message = mScreen.Find("Text", "/GameLoop/Message/MessageText");
+    std::string instruction;
+    if (popUp && !popUp->text.empty() && SeenFor(popUp->path, cReadingSeconds)) instruction = popUp->text;
+    else if (message && !message->text.empty() && SeenFor(message->path, cReadingSeconds)) instruction = message->text;
+    if (instruction.empty()) return;
+    if (instruction != mFollowing) {
+        mFollowing = instruction;
+        mStage = 0;
+        mStageAt = Now();
+    }
+    Follow(instruction);
+}
+
+bool ActorAutopilot::TakeFromTheCrate(const std::string& item) {
+    Vec3 at;
+    if (!Seen(item, at)) return false;  // not there (yet), or already on the belt
+    if (!mHands->InReach(at)) {
+        mHands->StepTowards(at);
+        return true;
+    }
+    Say("reaches for the " + item.substr(item.rfind('/') + 1) + " and grips it");
+    mHands->Grab(Hand::Right, at);
+    return true;
+}
+
+bool ActorAutopilot::Follow(const std::string& instruction) {
+    const double since = Now() - mStageAt;
+    auto next = [this] {
+        ++mStage;
+        mStageAt = Now();
+    };
+    if (instruction == "Pick up the torch") {
+        if (mHands->Holding(Hand::Right) && since < cRetrySeconds) return true;
+        if (mHands->Holding(Hand::Right)) mHands->Release(Hand::Right);  // something else came up
+        mStageAt = Now();
+        return TakeFromTheCrate(kTorch);
+    }
+    if (instruction == "Put the torch away") {
+        if (!mHands->Holding(Hand::Right)) return true;
+        Say("lets go of the torch");
+        mHands->Release(Hand::Right);
+        mHands->Rest(Hand::Right);
+        return true;
+    }
+    if (instruction == "Walk") {
+        if (mStage > 0 && since < cRetrySeconds) return true;
+        // Away from the crate, where the path is clear.
+        Vec3 crate, head;
+        float heading = 180;
+        if (Seen(kTorch, crate) && Seen(kHead, head)) heading = actor::LocomotionGestures::HeadingTo(crate, head);
+        Say("holds a trigger and swings the arms");
+        mLegs->Walk(heading, cWalkSeconds);
+        next();
+        return true;
+    }
+    if (instruction == "Switch how you move") {
+        if (mStage > 0 && since < cRetrySeconds) return true;
+        Say("presses B to switch to teleporting");
+        mLegs->SwitchMovement();
+        next();
+        return true;
+    }
+    if (instruction == "Teleport and turn") {
+        if (mStage == 0 || (mStage >= 3 && since >= cRetrySeconds)) {
+            Vec3 crate;
+            Say("aims the right stick at the floor and lets go");
+            if (Seen(kTorch, crate)) {
+                mLegs->TeleportTowards(crate, 1.0f);
+            } else {
+                mLegs->Teleport(2.0f);
+            }
+            mStage = 1;
+            mStageAt = Now();
+        } else if (mStage == 1) {
+            Say("turns left on the right stick");
+            mLegs->Turn(false);
+            next();
+        } else if (mStage == 2) {
+            Say("turns right on the right stick");
+            mLegs->Turn(true);
+            next();
+        }
+        return true;
+    }
+    if (instruction.find("map") != std::string::npos) {
+        if (mHands->Holding(Hand::Right)) {
+            if (since < cDecideSeconds) return true;
+            Say("lets go of the map");
+            mHands->Release(Hand::Right);
+            mHands->Rest(Hand::Right);
+            return true;
+        }
+        mStageAt = Now();
+        return TakeFromTheCrate(kMap);
+    }
+    return false;
 }
 
 }  // namespace cabin::play

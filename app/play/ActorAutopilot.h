@@ -1,25 +1,54 @@
-// The VR player's autopilot: wears the headset (a VR driver that stands still with input
-// focus), presses continue on the warning, declines the replay question like a returning
-// player, and reads the room name off the paper once it is visible.
+// The VR player's autopilot: wears the headset (a VR driver, standing, with input focus),
+// presses continue on the warning, and plays the tutorial the way a first-time player does:
+// reads the information panel and closes it, then does what each instruction asks with its
+// hands and the controller's buttons (the torch off the crate and onto the belt, a jog on the
+// spot with a trigger held, the switch button, a teleport and a turn, the map). A returning
+// player skips the replay question. It reads the room name off the paper once it is visible.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/play/Autopilot.h"
+#include "platform/core/Math.h"
+
+namespace platform {
+class ScriptedVrDriver;
+}
 
 namespace cabin::play {
+
+namespace actor {
+class ItemGestures;
+class LocomotionGestures;
+}  // namespace actor
 
 class ActorAutopilot : public Autopilot {
 public:
     // Puts the headset on the device (its VR driver).
     explicit ActorAutopilot(platform::Runtime& device);
+    ~ActorAutopilot() override;
     // What the VR player reads out to the Director: the name on the paper, when visible.
     const std::string& SpokenRoomName() const { return mSpoken; }
 
 protected:
     void Act() override;
+    void EveryFrame() override;
 
 private:
+    // Does what the instruction on the pop-up or the message line asks; false when it is not
+    // one the player knows.
+    bool Follow(const std::string& instruction);
+    bool TakeFromTheCrate(const std::string& item);
+    bool Seen(const std::string& path, platform::Vec3& where) const;
+    bool Busy() const;
+
+    platform::ScriptedVrDriver* mDriver = nullptr;
+    std::unique_ptr<actor::ItemGestures> mHands;
+    std::unique_ptr<actor::LocomotionGestures> mLegs;
+    std::string mFollowing;  // the instruction being carried out
+    int mStage = 0;          // how far into it
+    double mStageAt = 0;     // when that stage began
     std::string mSpoken;
 };
 

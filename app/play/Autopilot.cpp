@@ -9,6 +9,10 @@ namespace cabin::play {
 double Autopilot::Now() const { return mDevice.time().time; }
 
 void Autopilot::Tick() {
+    {
+        platform::Runtime::Scope scope(mDevice);
+        EveryFrame();
+    }
     // A person glances at the screen a few times a second, not every frame.
     if (mLastLook >= 0 && Now() - mLastLook < cGlanceSeconds) return;
     mLastLook = Now();

@@ -25,6 +25,8 @@ public:
 
 protected:
     virtual void Act() = 0;
+    // Every frame, before the glance: hands and feet move smoothly between glances.
+    virtual void EveryFrame() {}
     // True once the same thing has been in view for `seconds` (the time a person takes to read it).
     bool SeenFor(const std::string& what, double seconds);
     bool Tap(const std::string& path, const std::string& what);

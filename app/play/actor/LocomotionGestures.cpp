@@ -35,11 +35,29 @@ void LocomotionGestures::Walk(float worldYaw, double seconds) {
     mDriver.Press(platform::LIndexTrigger | platform::RIndexTrigger);
 }
 
-void LocomotionGestures::Teleport(float metres) {
+void LocomotionGestures::Teleport(float metres) { Aim(0, metres); }
+
+void LocomotionGestures::TeleportTowards(const platform::Vec3& worldPoint, float shortOf) {
+    platform::Vec3 head{0};
+    {
+        platform::Runtime::Scope scope(mDevice);
+        auto* vr = mDevice.FindService<platform::VrService>();
+        platform::CameraRig* rig = vr ? vr->rig() : nullptr;
+        if (rig && rig->centerEyeAnchor()) head = rig->centerEyeAnchor()->position();
+    }
+    const platform::Vec3 flat{worldPoint.x - head.x, 0, worldPoint.z - head.z};
+    Aim(HeadingTo(head, worldPoint) - RigYaw(), std::max(1.0f, glm::length(flat) - shortOf));
+}
+
+float LocomotionGestures::HeadingTo(const platform::Vec3& from, const platform::Vec3& to) {
+    return std::atan2(to.x - from.x, to.z - from.z) * 57.29578f;
+}
+
+void LocomotionGestures::Aim(float yaw, float metres) {
     // The hand points down at the floor `metres` ahead, from where it hangs.
     const float handHeight = std::max(0.3f, mDriver.state.head.position.y + cRightRest.y);
     const float pitch = std::atan2(handHeight, metres) * 57.29578f;
-    mDriver.state.rightHand.rotation = platform::Math::Euler(pitch, 0, 0);
+    mDriver.state.rightHand.rotation = platform::Math::Euler(pitch, yaw, 0);
     mDriver.Press(platform::RThumbstickUp);
     mPhase = Phase::Aiming;
     mUntil = mDevice.time().time + cAimSeconds;
