@@ -21,6 +21,7 @@
 #include "platform/render/Light.h"
 #include "world/actor/ActorDeathTrigger.h"
 #include "world/actor/DirectorCameraController.h"
+#include "world/actor/EndingObjectGrabbable.h"
 #include "world/ambience/OnGrabAnimate.h"
 #include "world/ambience/OnGrabLight.h"
 #include "world/ambience/OnGrabSetTrigger.h"
@@ -102,6 +103,7 @@ std::string DoorParts(const DoorObject& door) {
 // What a trigger volume is for, from the components on its object.
 std::string VolumeKind(const GameObject& go) {
     if (go.GetComponent<ActorDeathTrigger>()) return "death";
+    if (go.GetComponent<EndingObjectGrabbable>()) return "exit";
     if (go.GetComponent<DoorAreaShut>()) return "door area";
     if (go.GetComponent<KnockController>()) return "knocker";
     if (go.GetComponent<DoorGrabbable>()) return "door handle";

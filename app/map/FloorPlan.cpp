@@ -146,9 +146,31 @@ private:
                 box.hi = {std::max(box.hi.x, c.x), std::max(box.hi.z, c.z)};
             }
         }
+        // A floor around other rooms (the grounds around the house) has its name put where none
+        // of them is, nearest its middle.
+        auto insideOther = [&](const std::string& self, Point p, float margin) {
+            for (const auto& [other, box] : floors)
+                if (other != self && p.x > box.lo.x - margin && p.x < box.hi.x + margin && p.z > box.lo.z - margin &&
+                    p.z < box.hi.z + margin)
+                    return true;
+            return false;
+        };
         for (const auto& name : order) {
             const auto& box = floors[name];
-            mPlan.rooms.push_back({name, {(box.lo.x + box.hi.x) * 0.5f, (box.lo.z + box.hi.z) * 0.5f}});
+            const Point middle{(box.lo.x + box.hi.x) * 0.5f, (box.lo.z + box.hi.z) * 0.5f};
+            Point at = middle;
+            if (insideOther(name, middle, 0)) {
+                constexpr int cSteps = 40;
+                float best = 1e30f;
+                for (int i = 0; i <= cSteps; ++i)
+                    for (int j = 0; j <= cSteps; ++j) {
+                        const Point p{box.lo.x + (box.hi.x - box.lo.x) * i / cSteps,
+                                      box.lo.z + (box.hi.z - box.lo.z) * j / cSteps};
+                        const float d = (p.x - middle.x) * (p.x - middle.x) + (p.z - middle.z) * (p.z - middle.z);
+                        if (d < best && !insideOther(name, p, 1.0f)) best = d, at = p;
+                    }
+            }
+            mPlan.rooms.push_back({name, at, box.hi.x - box.lo.x});
         }
     }
 

@@ -31,7 +31,8 @@ struct Footprint {
 
 struct Room {
     std::string name;
-    Point centre;
+    Point centre;    // where its name goes: the floor's middle, or its nearest open part
+    float width = 0;  // of its floor, for fitting the name
 };
 
 struct Place {

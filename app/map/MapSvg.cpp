@@ -128,9 +128,14 @@ struct Drawer {
 
     void Rooms() {
         s << "<g id=\"rooms\" font-family=\"sans-serif\" font-size=\"15\" fill=\"#6b5b45\" text-anchor=\"middle\">\n";
-        for (const auto& r : plan.rooms)
+        for (const auto& r : plan.rooms) {
+            // A narrow room gets a smaller name, so it stays between its walls.
+            const double fits = r.width * c.scale() * 0.85 / (0.55 * std::max<size_t>(r.name.size(), 1));
+            const double size = std::clamp(fits, 9.0, 15.0);
             s << "<text class=\"room\" x=\"" << Num(c.X(r.centre.x)) << "\" y=\"" << Num(c.Y(r.centre.z))
-              << "\" font-style=\"italic\">" << Escape(r.name) << "</text>\n";
+              << "\" font-style=\"italic\"" << (size < 15 ? " font-size=\"" + Num(size) + "\"" : std::string())
+              << ">" << Escape(r.name) << "</text>\n";
+        }
         s << "</g>\n";
     }
 
@@ -162,7 +167,14 @@ struct Drawer {
                 Cone(p);
                 s << "<rect class=\"camera\" x=\"" << Num(c.X(p.at.x) - 5) << "\" y=\"" << Num(c.Y(p.at.z) - 5)
                   << "\" width=\"10\" height=\"10\" fill=\"#1f5fa8\">" << title << "</rect>\n";
-                s << "<text x=\"" << Num(c.X(p.at.x) + 7) << "\" y=\"" << Num(c.Y(p.at.z) - 7) << "\" fill=\"#1f5fa8\">"
+                // The name goes behind the camera, away from what it watches.
+                const double yaw = p.yaw * 0.0174533;
+                const double bx = -std::sin(yaw), bz = -std::cos(yaw);
+                const double tx = c.X(p.at.x) + bx * 10, ty = c.Y(p.at.z) - bz * 10 + 4;
+                const char* anchor = bx < -0.3 ? "end" : bx > 0.3 ? "start" : "middle";
+                s << "<text x=\"" << Num(tx) << "\" y=\"" << Num(ty + (bz < -0.3 ? 6 : bz > 0.3 ? -2 : 0))
+                  << "\" text-anchor=\"" << anchor
+                  << "\" fill=\"#1f5fa8\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">"
                   << Escape(p.id.empty() ? p.name : p.id) << "</text>\n";
             } else if (p.kind == "door") {
                 const bool locked = Locked(p);

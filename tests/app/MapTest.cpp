@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -23,6 +24,7 @@
 #include "world/actor/EndingObjectGrabbable.h"
 #include "world/doors/DoorObject.h"
 #include "world/keys/KeyObject.h"
+#include "support/TempContent.h"
 
 namespace {
 
@@ -138,6 +140,46 @@ TEST(MapSvg, DrawsOneElementPerFootprintAndPlaceWithALegendAndScale) {
     EXPECT_NE(svg.find("id=\"legend\""), std::string::npos);
     EXPECT_NE(svg.find(" m</text>"), std::string::npos) << "a scale bar";
     EXPECT_EQ(svg.find("class=\"step\""), std::string::npos) << "no path without a replay";
+}
+
+// The game's own cabin: every collider footprint, door, key place and camera is drawn once, and
+// each room's name sits on its own floor, clear of the other rooms.
+TEST(MapSvg, TheAuthoredCabinDrawsEachPieceOnceAndNamesEachRoomOnItsOwnFloor) {
+    Runtime rt({.name = "map", .contentRoot = testing_support::GameContent(), .echoLog = false});
+    Runtime::Scope scope(rt);
+    Scene* scene = rt.GetSceneManager().LoadScene("Cabin");
+    ASSERT_NE(scene, nullptr);
+    const auto plan = cabin::map::ReadFloorPlan(*scene);
+    const std::string svg = cabin::map::DrawMapSvg(plan);
+    EXPECT_EQ(Occurrences(svg, "class=\"wall\""), plan.Count(ShapeKind::Wall));
+    EXPECT_EQ(Occurrences(svg, "class=\"floor\""), plan.Count(ShapeKind::Floor));
+    EXPECT_EQ(Occurrences(svg, "class=\"furniture\""), plan.Count(ShapeKind::Furniture));
+    EXPECT_EQ(Occurrences(svg, "class=\"death\""), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"door\""), 3u);
+    EXPECT_EQ(Occurrences(svg, "class=\"key\""), 11u);
+    EXPECT_EQ(Occurrences(svg, "class=\"camera\""), 6u);
+    EXPECT_EQ(Occurrences(svg, "class=\"exit\""), 1u);
+
+    struct Box {
+        float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;
+        bool Holds(cabin::map::Point p) const { return p.x > x0 && p.x < x1 && p.z > z0 && p.z < z1; }
+    };
+    std::map<std::string, Box> floors;
+    for (const auto& f : plan.shapes)
+        if (f.kind == ShapeKind::Floor)
+            for (const auto& c : f.corners) {
+                Box& b = floors[f.room];
+                b = {std::min(b.x0, c.x), std::min(b.z0, c.z), std::max(b.x1, c.x), std::max(b.z1, c.z)};
+            }
+    ASSERT_EQ(plan.rooms.size(), 7u);  // the grounds and six rooms
+    for (const auto& room : plan.rooms) {
+        EXPECT_TRUE(floors[room.name].Holds(room.centre)) << room.name;
+        const Box& own = floors[room.name];
+        for (const auto& [other, box] : floors) {
+            const bool around = box.x0 <= own.x0 && box.z0 <= own.z0 && box.x1 >= own.x1 && box.z1 >= own.z1;
+            if (other != room.name && !around) EXPECT_FALSE(box.Holds(room.centre)) << room.name << " is named inside " << other;
+        }
+    }
 }
 
 const char* cReplay =
