@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "platform/content/ContentCheck.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
+
+#include <nlohmann/json.hpp>
 
 namespace cabin::app {
 
@@ -83,6 +86,43 @@ std::string SceneList(const fs::path& folder) {
     std::string out;
     for (const auto& name : probe.GetSceneManager().BuildList()) out += (out.empty() ? "" : ", ") + name;
     return out;
+}
+
+namespace {
+
+// The file's JSON, or null when it is missing or not JSON (the content check reports those).
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false, true);
+}
+
+// The first text value under `key` anywhere in `node`.
+std::string FindText(const nlohmann::json& node, const std::string& key) {
+    if (node.is_object()) {
+        if (auto it = node.find(key); it != node.end() && it->is_string()) return it->get<std::string>();
+        for (const auto& [name, child] : node.items())
+            if (std::string found = FindText(child, key); !found.empty()) return found;
+    } else if (node.is_array()) {
+        for (const auto& child : node)
+            if (std::string found = FindText(child, key); !found.empty()) return found;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> ScenesOfRun(const fs::path& folder, const std::string& scene, const std::string& role) {
+    bool environment = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder / "Data" / "Environment", ec))
+        if (entry.path().extension() == ".json" && FindText(ReadJson(entry.path()), "_SceneName") == scene) environment = true;
+    if (!environment) return {scene};
+    const std::string playSet =
+        FindText(ReadJson(folder / "Scenes" / "Start.json"), role == "director" ? "_DirectorPlaySetScene" : "_ActorPlaySetScene");
+    std::vector<std::string> scenes;
+    if (!playSet.empty() && fs::is_regular_file(folder / "Scenes" / (playSet + ".json"))) scenes.push_back(playSet);
+    scenes.push_back(scene);
+    return scenes;
 }
 
 }  // namespace cabin::app

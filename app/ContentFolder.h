@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace cabin::app {
 
@@ -22,5 +23,11 @@ bool ContentIsSound(const std::filesystem::path& folder);
 
 // For --help texts and errors: the scenes of the folder, "A, B, C".
 std::string SceneList(const std::filesystem::path& folder);
+
+// When `scene` is an environment (an environment record names it), the scenes a device of
+// `role` ("actor" or "director") needs to stand in it: its play set (named in the Start scene),
+// then the environment. Otherwise just `scene`. The game's managers (keys, scares, the room)
+// stay out: a lone device walks the cabin, a game needs `cabin play`.
+std::vector<std::string> ScenesOfRun(const std::filesystem::path& folder, const std::string& scene, const std::string& role);
 
 }  // namespace cabin::app

@@ -8,6 +8,7 @@
 #include "app/ContentFolder.h"
 #include "app/DeviceSetup.h"
 #include "app/replay/ReplayRecorder.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
@@ -62,7 +63,21 @@ int Run(const RunOptions& o) {
         }
         device->Service<platform::VrService>().SetDriver(std::make_unique<platform::TimelineVrDriver>(std::move(*timeline)));
     }
-    if (!StartDevice(*device, config, o.scene)) return 1;
+    // An environment opens as a game has it: inside the role's play set, with its trigger scene.
+    const std::vector<std::string> opened = ScenesOfRun(content, o.scene, o.role);
+    if (!StartDevice(*device, config, opened.front())) return 1;
+    {
+        platform::Runtime::Scope scope(*device);
+        auto& sceneManager = device->GetSceneManager();
+        for (size_t i = 1; i < opened.size(); ++i)
+            if (!sceneManager.LoadScene(opened[i], platform::LoadSceneMode::Additive)) return 1;
+        if (opened.size() > 1) {
+            sceneManager.SetActiveScene(sceneManager.GetSceneByName(o.scene));
+            std::string list;
+            for (const auto& name : opened) list += (list.empty() ? "" : ", ") + name;
+            platform::Log::Info("run: " + o.scene + " is an environment; opened " + list);
+        }
+    }
     std::unique_ptr<replay::ReplayRecorder> recorder;
     if (!o.record.empty()) {
         std::string error;

@@ -31,7 +31,9 @@ void Component::SetEnabled(bool enabled) {
 }
 
 RoutineId Component::StartRoutine(Routine routine) {
-    if (!mGameObject->activeInHierarchy() || mDestroyed) {
+    // A component on its way out (a scene closing, a hand letting go as it goes) starts nothing.
+    if (mDestroyed) return 0;
+    if (!mGameObject->activeInHierarchy()) {
         Log::Error("Routine couldn't be started because the game object '" + mGameObject->name() +
                    "' is inactive!");
         return 0;
