@@ -1,6 +1,7 @@
 // cabin map: a top-down picture of an environment scene as SVG (and PNG where rsvg-convert is
 // installed), with a replay's path and moments drawn over it.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -91,6 +92,18 @@ int DrawMap(const MapOptions& o) {
               << plan.Count("key") << " key places, " << plan.Count("camera") << " cameras";
     if (overlay) std::cout << "; " << overlay->path.size() << " path points, " << overlay->marks.size() << " moments";
     std::cout << ")\n";
+    if (overlay) {
+        // A walk through a wall is a fault of the game or of whoever walked: say where.
+        std::vector<map::Point> points;
+        for (const auto& sample : overlay->path) points.push_back(sample.at);
+        for (const auto& crossing : map::WallCrossings(plan, points)) {
+            char line[256];
+            std::snprintf(line, sizeof line, "map: the path goes through the wall %s at %.1f s, from (%.2f, %.2f) to (%.2f, %.2f)\n",
+                          crossing.wall.c_str(), overlay->path[crossing.step].time, crossing.from.x, crossing.from.z,
+                          crossing.to.x, crossing.to.z);
+            std::cerr << line;
+        }
+    }
     if (o.png) {
         std::string png = o.out;
         if (png.size() > 4 && png.substr(png.size() - 4) == ".svg") png.resize(png.size() - 4);

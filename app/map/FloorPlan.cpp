@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
@@ -209,6 +210,54 @@ FloorPlan ReadFloorPlan(const platform::Scene& scene) {
     for (auto* root : scene.GetRootGameObjects()) reader.Walk(*root);
     reader.Finish();
     return plan;
+}
+
+namespace {
+
+float Cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); }
+
+bool Inside(const std::array<Point, 4>& q, Point p) {
+    bool positive = false, negative = false;
+    for (size_t i = 0; i < 4; ++i) {
+        const float c = Cross(q[i], q[(i + 1) % 4], p);
+        positive |= c > 0;
+        negative |= c < 0;
+    }
+    return !(positive && negative);
+}
+
+bool SegmentsMeet(Point a, Point b, Point c, Point d) {
+    const float d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
+    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+bool SegmentMeetsQuad(const std::array<Point, 4>& q, Point a, Point b) {
+    for (size_t i = 0; i < 4; ++i)
+        if (SegmentsMeet(a, b, q[i], q[(i + 1) % 4])) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector<Point>& path, float jump) {
+    constexpr float cBodyHeight = 1.0f;  // a wall there stops a body; a lintel or a beam does not
+    std::vector<WallCrossing> crossings;
+    for (const Footprint& wall : plan.shapes) {
+        if (wall.kind != ShapeKind::Wall || wall.bottom > cBodyHeight || wall.top < cBodyHeight) continue;
+        std::optional<size_t> lastOutside;
+        for (size_t i = 0; i < path.size(); ++i) {
+            if (i > 0) {
+                const float dx = path[i].x - path[i - 1].x, dz = path[i].z - path[i - 1].z;
+                if (dx * dx + dz * dz > jump * jump) lastOutside.reset();  // a teleport starts afresh
+            }
+            if (Inside(wall.corners, path[i])) continue;
+            if (lastOutside && *lastOutside + 1 <= i && SegmentMeetsQuad(wall.corners, path[*lastOutside], path[i]))
+                crossings.push_back({i, wall.path, path[*lastOutside], path[i]});
+            lastOutside = i;
+        }
+    }
+    std::sort(crossings.begin(), crossings.end(), [](const WallCrossing& a, const WallCrossing& b) { return a.step < b.step; });
+    return crossings;
 }
 
 }  // namespace cabin::map

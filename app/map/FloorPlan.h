@@ -63,4 +63,16 @@ struct FloorPlan {
 // Reads every object of the scene, active or not (keys and the exit wait hidden).
 FloorPlan ReadFloorPlan(const platform::Scene& scene);
 
+// A place where a walked path goes through a wall standing at body height.
+struct WallCrossing {
+    size_t step = 0;   // the index of the first point past the wall
+    std::string wall;  // the wall's path
+    Point from, to;
+};
+
+// The walls a path of head positions walks through. Steps longer than `jump` are teleports and
+// placements, not walking, and are left out; points inside a wall (a head leant into it) count
+// on the side they came from.
+std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector<Point>& path, float jump = 1.0f);
+
 }  // namespace cabin::map

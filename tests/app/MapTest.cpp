@@ -142,6 +142,40 @@ TEST(MapSvg, DrawsOneElementPerFootprintAndPlaceWithALegendAndScale) {
     EXPECT_EQ(svg.find("class=\"step\""), std::string::npos) << "no path without a replay";
 }
 
+// Walking through a wall is found; walking through a doorway, under a beam, into a wall and back,
+// or teleporting past one is not.
+TEST(FloorPlan, FindsTheWallsAWalkedPathGoesThrough) {
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const auto plan = cabin::map::ReadFloorPlan(*hut.scene);
+    using cabin::map::Point;
+    auto walk = [](Point from, Point to, int steps) {
+        std::vector<Point> points;
+        for (int i = 0; i <= steps; ++i)
+            points.push_back({from.x + (to.x - from.x) * i / steps, from.z + (to.z - from.z) * i / steps});
+        return points;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Point> path;
+        std::vector<std::string> walls;
+    };
+    std::vector<Point> leanAndBack = walk({1, 0.4f}, {1, -0.1f}, 5);
+    for (const Point& p : walk({1, -0.1f}, {1, 0.4f}, 5)) leanAndBack.push_back(p);
+    const std::vector<Case> cases = {
+        {"kitchen to bedroom under the beam", walk({2, 1}, {6, 1}, 40), {}},
+        {"through the turned wall", walk({4, 2.5f}, {4, 3.5f}, 10), {"Hut/MiddleWall"}},
+        {"out through the south wall, a point inside it", walk({1, 0.3f}, {1, -0.3f}, 3), {"Hut/SouthWall"}},
+        {"a head leant into the wall and back", leanAndBack, {}},
+        {"a teleport past the south wall", {{1, 1}, {1, 0.5f}, {1, -1.5f}, {1, -2}}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> walls;
+        for (const auto& crossing : cabin::map::WallCrossings(plan, c.path)) walls.push_back(crossing.wall);
+        EXPECT_EQ(walls, c.walls) << c.what;
+    }
+}
+
 // The game's own cabin: every collider footprint, door, key place and camera is drawn once, and
 // each room's name sits on its own floor, clear of the other rooms.
 TEST(MapSvg, TheAuthoredCabinDrawsEachPieceOnceAndNamesEachRoomOnItsOwnFloor) {
