@@ -52,6 +52,93 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
+// The ray's walk of the broadphase, as Bullet's own, with boxes and spheres met exactly: its
+// general convex cast (a few GJK iterations per shape) was a third of a step with ten long
+// rays. Bodies (compounds) and other shapes still go through Bullet's test. As there, a ray
+// that starts inside a shape does not hit it.
+struct ExactRay : btBroadphaseRayCallback {
+    btTransform fromT, toT;
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& result;
+
+    ExactRay(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& r)
+        : fromT(btQuaternion::getIdentity(), a), toT(btQuaternion::getIdentity(), b), from(a), to(b), result(r) {
+        btVector3 dir = (b - a).normalized();
+        m_rayDirectionInverse[0] = dir[0] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[0];
+        m_rayDirectionInverse[1] = dir[1] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[1];
+        m_rayDirectionInverse[2] = dir[2] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[2];
+        m_signs[0] = m_rayDirectionInverse[0] < 0.0f;
+        m_signs[1] = m_rayDirectionInverse[1] < 0.0f;
+        m_signs[2] = m_rayDirectionInverse[2] < 0.0f;
+        m_lambda_max = dir.dot(b - a);
+    }
+
+    void Report(const btCollisionObject* o, float fraction, const btVector3& normal) {
+        if (fraction >= result.m_closestHitFraction) return;
+        btCollisionWorld::LocalRayResult hit(o, nullptr, normal, fraction);
+        result.addSingleResult(hit, true);
+    }
+
+    // Slabs in the box's own frame.
+    void Box(const btCollisionObject* o, const btBoxShape& box) {
+        const btTransform& t = o->getWorldTransform();
+        const btVector3 a = t.invXform(from), d = t.getBasis().transpose() * (to - from);
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        float enter = -1.0f, exit = 2.0f;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(d[i]) < 1e-12f) {
+                if (a[i] < -half[i] || a[i] > half[i]) return;
+                continue;
+            }
+            float t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            if (t0 > t1) std::swap(t0, t1);
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+            }
+            exit = std::min(exit, t1);
+            if (enter > exit) return;
+        }
+        if (axis < 0 || enter < 0.0f || enter > 1.0f) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+        Report(o, enter, t.getBasis() * n);
+    }
+
+    void Sphere(const btCollisionObject* o, const btSphereShape& sphere) {
+        const btVector3 c = o->getWorldTransform().getOrigin();
+        const btVector3 d = to - from, m = from - c;
+        const float r = sphere.getRadius();
+        const float aa = d.dot(d), b = m.dot(d), cc = m.dot(m) - r * r;
+        if (cc <= 0.0f || aa <= 0.0f) return;  // starts inside
+        const float disc = b * b - aa * cc;
+        if (b > 0.0f || disc < 0.0f) return;
+        const float fraction = (-b - std::sqrt(disc)) / aa;
+        if (fraction < 0.0f || fraction > 1.0f) return;
+        Report(o, fraction, (m + d * fraction).normalized());
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0.0f) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(const_cast<btCollisionObject*>(o)->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        switch (shape->getShapeType()) {
+            case BOX_SHAPE_PROXYTYPE: Box(o, *static_cast<const btBoxShape*>(shape)); break;
+            case SPHERE_SHAPE_PROXYTYPE: Sphere(o, *static_cast<const btSphereShape*>(shape)); break;
+            default: btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(o), shape, o->getWorldTransform(), result);
+        }
+        return true;
+    }
+};
+
+void RayTest(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& result) {
+    ExactRay ray(from, to, result);
+    broadphase.rayTest(from, to, ray);
+}
+
 RaycastHit MakeHit(const btVector3& from, const btVector3& to, float length, float fraction, const btVector3& normal,
                    const btCollisionObject* o, int child) {
     RaycastHit hit;
@@ -89,7 +176,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     cb.layerMask = layerMask;
     cb.hitTriggers = HitsTriggers(q);
     cb.all = false;
-    m->dynamics.rayTest(cb.from, cb.to, cb);
+    RayTest(m->broadphase, cb.from, cb.to, cb);
     if (!cb.hasHit()) return false;
     RaycastHit h = MakeHit(cb.from, cb.to, dist, cb.closest.fraction, cb.closest.normal, cb.closest.object, cb.closest.child);
     if (!h.collider) return false;
@@ -112,7 +199,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     cb.hitTriggers = HitsTriggers(q);
     cb.all = true;
     cb.hits = &hits;
-    m->dynamics.rayTest(cb.from, cb.to, cb);
+    RayTest(m->broadphase, cb.from, cb.to, cb);
     std::sort(hits.begin(), hits.end(), [](auto& x, auto& y) { return x.fraction < y.fraction; });
     for (auto& h : hits) {
         RaycastHit r = MakeHit(cb.from, cb.to, dist, h.fraction, h.normal, h.object, h.child);
