@@ -89,6 +89,9 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     for (auto _ : state) {
         const uint64_t timeouts0 = server.server.Stats().timeouts.load();
         const int lost0 = lost;
+        const uint64_t polls0 = server.server.Stats().polls.load();
+        const uint64_t in0 = server.server.Stats().datagramsReceived.load();
+        const uint64_t out0 = server.server.Stats().datagramsSent.load();
         double cpu0 = server.CpuSeconds();
         double w0 = Now();
         while (Now() - w0 < window) {
@@ -106,6 +109,11 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         state.counters["idle_server_cpu_pct"] = 100.0 * cpu / wall;
         state.counters["server_timeouts"] = static_cast<double>(server.server.Stats().timeouts.load() - timeouts0);
         state.counters["clients_lost"] = lost - lost0;
+        state.counters["server_polls_per_s"] = static_cast<double>(server.server.Stats().polls.load() - polls0) / wall;
+        state.counters["server_datagrams_in_per_s"] =
+            static_cast<double>(server.server.Stats().datagramsReceived.load() - in0) / wall;
+        state.counters["server_datagrams_out_per_s"] =
+            static_cast<double>(server.server.Stats().datagramsSent.load() - out0) / wall;
         state.counters["rss_server_hosts_MiB"] = rssServer - rssBase;
         state.counters["rss_client_hosts_MiB"] = rssSwarm - rssServer;
         state.counters["rss_connections_both_sides_MiB"] = rssConnected - rssSwarm;

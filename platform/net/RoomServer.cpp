@@ -292,6 +292,7 @@ void RoomServer::Poll(uint32_t waitMs) {
     // host's batches relay leaves right after them, in this pass. Bounded, so a flood cannot
     // keep the loop from sending.
     constexpr int cMaxBatchesPerHost = 32;
+    constexpr uint32_t cDatagramsPerService = 256;  // ENet reads at most this many per service
     mBusy = false;
     tServicing = this;
     for (size_t h = 0; h < mHosts.size(); ++h) {
@@ -300,7 +301,13 @@ void RoomServer::Poll(uint32_t waitMs) {
         ENetHost* host = mHosts[h];
         ENetEvent event;
         for (int n = 0; n < cMaxBatchesPerHost; ++n) {
-            if (enet_host_service(host, &event, 0) <= 0) break;
+            const uint32_t before = host->totalReceivedPackets;
+            if (enet_host_service(host, &event, 0) <= 0) {
+                // Keep-alives make no events, but a quiet host's socket holds a whole interval
+                // of them: read on while ENet took a full batch, or they pile up and overflow.
+                if (host->totalReceivedPackets - before >= cDatagramsPerService) continue;
+                break;
+            }
             mBusy = true;
             mNow = NowSeconds();
             state.lastEvent = mNow;
