@@ -67,11 +67,6 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     config.timeServer = o.timeServer;
     config.echoLevel = o.verbosity.Level();
     auto device = MakeDevice(config);
-    if (role == VRPlayerType::Actor && !o.manual) {
-        // The autopilot plays a returning VR player: the replay question instead of the tutorial.
-        platform::Runtime::Scope scope(*device);
-        device->GetSettings().SetInt("PR_HasGameStarted", 1);
-    }
     if (!StartDevice(*device, config, "Start")) return 1;
     play::Timeline timeline(stdout);
     timeline.Watch(*device, name);

@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
+#include "app/play/FirstVisit.h"
 #include "app/play/PlaySession.h"
 #include "app/web/WebDirector.h"
 
@@ -33,6 +34,7 @@ struct PlayOptions {
     bool webWatch = false;  // the autopilot plays until a page takes over
     std::string record;     // the replay file; default: replay.jsonl in the run's folder
     bool noRecord = false;
+    bool returning = false;  // a pair that has played before: their first visit is played first
 };
 
 std::atomic<bool> sInterrupted{false};
@@ -75,6 +77,17 @@ int Play(const PlayOptions& o) {
     bool done = false, failedToStart = false;
     int frame = 0, contentErrors = 0;
     double wall = 0;
+    if (o.returning) {
+        const play::FirstVisitResult first = play::PlayFirstVisit(settings);
+        if (!first.met) {
+            std::fprintf(stderr, "play: --returning: %s\n", first.error.c_str());
+            if (o.userData.empty())
+                for (const char* device : {"actor", "director"}) std::filesystem::remove_all(folder / device);
+            return 1;
+        }
+        std::printf("play: the pair's first visit played to PreScenario in %d frames; now they come back\n", first.frames);
+        std::fflush(stdout);
+    }
     // An interrupted play still removes its folder.
     sInterrupted = false;
     auto previousInt = std::signal(SIGINT, OnInterrupt);
@@ -173,6 +186,9 @@ void AddPlayCommand(CLI::App& app) {
                      "(in real time; BIND defaults to 127.0.0.1)");
     play->add_option("--record", options->record, "Write the replay here (default: replay.jsonl in the run's folder)");
     play->add_flag("--no-record", options->noRecord, "Write no replay")->excludes("--record");
+    play->add_flag("--returning", options->returning,
+                   "A pair that has played before: their first visit (tutorial, how-to-play pages) is played on the "
+                   "same user data first, then they come back");
     play->add_flag("--web-watch", options->webWatch,
                    "With --web: the Director's autopilot plays until a page takes over with a tap")
         ->needs("--web");

@@ -1,5 +1,7 @@
 #include "app/play/ActorAutopilot.h"
 
+#include <algorithm>
+
 #include "app/play/actor/ItemGestures.h"
 #include "app/play/actor/LocomotionGestures.h"
 #include "platform/core/GameObject.h"
@@ -19,6 +21,7 @@ constexpr double cReadingSeconds = 2.0;
 constexpr double cDecideSeconds = 1.5;
 constexpr double cWalkSeconds = 2.5;     // a few steps' jog on the spot
 constexpr double cRetrySeconds = 4.0;    // nothing happened: try the instruction again
+constexpr float cMovedMetres = 0.3f;     // a teleport that went moves the view at least this far
 constexpr const char* kTorch = "PlayerKit/Torch";
 constexpr const char* kMap = "PlayerKit/Map";
 constexpr const char* kHead = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
@@ -138,21 +141,35 @@ bool ActorAutopilot::Follow(const std::string& instruction) {
         return true;
     }
     if (instruction == "Teleport and turn") {
-        if (mStage == 0 || (mStage >= 3 && since >= cRetrySeconds)) {
+        if (mStage == 0 || (mStage >= 4 && since >= cRetrySeconds)) {
+            // Each time the view stayed put, the marker was not on the floor: aim closer.
             Vec3 crate;
+            Seen(kHead, mAimedFrom);
+            const float atMost = 2.5f / static_cast<float>(1 + mMissedTeleports);
             Say("aims the right stick at the floor and lets go");
             if (Seen(kTorch, crate)) {
-                mLegs->TeleportTowards(crate, 1.0f);
+                mLegs->TeleportTowards(crate, 1.0f, atMost);
             } else {
-                mLegs->Teleport(2.0f);
+                mLegs->Teleport(std::min(2.0f, atMost));
             }
             mStage = 1;
             mStageAt = Now();
         } else if (mStage == 1) {
+            Vec3 head;
+            Seen(kHead, head);
+            const Vec3 moved{head.x - mAimedFrom.x, 0, head.z - mAimedFrom.z};
+            if (glm::length(moved) < cMovedMetres) {
+                Say("is still where it stood: the teleport did not go; aims again, closer");
+                ++mMissedTeleports;
+                mStage = 0;
+                return true;
+            }
+            next();
+        } else if (mStage == 2) {
             Say("turns left on the right stick");
             mLegs->Turn(false);
             next();
-        } else if (mStage == 2) {
+        } else if (mStage == 3) {
             Say("turns right on the right stick");
             mLegs->Turn(true);
             next();

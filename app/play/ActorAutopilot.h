@@ -49,6 +49,8 @@ private:
     std::string mFollowing;  // the instruction being carried out
     int mStage = 0;          // how far into it
     double mStageAt = 0;     // when that stage began
+    platform::Vec3 mAimedFrom{0};  // where the head was when the teleport was aimed
+    int mMissedTeleports = 0;      // teleports that left the view where it was
     std::string mSpoken;
 };
 

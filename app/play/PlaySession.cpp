@@ -18,9 +18,6 @@ PlaySession::PlaySession(const PlaySettings& s, std::FILE* timelineOut) : mSetti
     }
     mActor = app::MakeDevice(mActorConfig);
     mDirector = app::MakeDevice(mDirectorConfig);
-    // The VR player has played before: the replay question comes instead of the tutorial.
-    platform::Runtime::Scope scope(*mActor);
-    mActor->GetSettings().SetInt("PR_HasGameStarted", 1);
 }
 
 PlaySession::~PlaySession() {

@@ -135,6 +135,7 @@ void Timeline::Flush() {
 }
 
 void Timeline::Print(const Followed& f, double time, const std::string& text) {
+    if (!mOut) return;  // followed for the states only
     std::fprintf(mOut, "%9.3f s  %-8s  %s\n", time, f.label.c_str(), text.c_str());
     std::fflush(mOut);
 }

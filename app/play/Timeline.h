@@ -21,6 +21,7 @@ namespace cabin::play {
 
 class Timeline {
 public:
+    // `out` may be nullptr: the states are still followed, nothing is printed.
     explicit Timeline(std::FILE* out) : mOut(out) {}
     ~Timeline();
     // Starts following a device; call after its start scene is loaded.

@@ -60,14 +60,17 @@ TEST(CommandLine, TheContentFolderIsFoundOrTheLookSaysWhere) {
 }
 
 // A clean play shows no warnings but the game's own notices (the key manager announces its keys
-// as a warning on every device); its log lines, when asked for, name the device and its time.
+// on every device, the VR menu its page, the knock hint that it waits for the Director); its log
+// lines, when asked for, name the device and its time.
 TEST(CommandLine, ACleanPlayPrintsNoWarningsAndVerboseLinesNameDeviceAndTime) {
     const auto quiet = RunCabin("play");
     EXPECT_EQ(quiet.exitCode, 0) << quiet.output;
     std::istringstream lines(quiet.output);
     for (std::string line; std::getline(lines, line);)
         if (line.find("[warning]") != std::string::npos)
-            EXPECT_TRUE(line.ends_with(": registered keys")) << line << "\n" << quiet.output;
+            EXPECT_TRUE(line.ends_with(": registered keys") || line.ends_with(": ActorMenu: Show Screen HowToPlay") ||
+                        line.ends_with(": waiting..."))
+                << line << "\n" << quiet.output;
     EXPECT_FALSE(quiet.Says("[error]")) << quiet.output;
     EXPECT_FALSE(quiet.Says("[info]")) << quiet.output;
 

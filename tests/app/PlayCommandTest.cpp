@@ -36,20 +36,45 @@ Result RunCabin(const std::string& args) {
     return r;
 }
 
-void ExpectBothInPreScenario(const Result& r) {
+// From fresh user data: the VR player goes through the tutorial, in order, and the Director
+// joins only once its map step is done.
+void ExpectFirstTimePairInPreScenario(const Result& r) {
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("play: both devices reached PreScenario"), std::string::npos) << r.output;
-    // The timeline tells the lobby as it happened.
-    for (const char* line : {"actor     shows VR_Warning", "director  shows HowToPlay", "actor     shows VR_SkipTutorial",
-                             "actor     reads out the room name", "director  state PreScenario", "actor     state PreScenario"})
-        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    size_t at = 0;
+    for (const char* line : {"actor     shows VR_Warning", "actor     shows VR_HowToPlay: \"Pick up the torch\"",
+                             "actor     VR_HowToPlay says \"Put the torch away\"", "actor     VR_HowToPlay says \"Walk\"",
+                             "actor     VR_HowToPlay says \"Switch how you move\"",
+                             "actor     VR_HowToPlay says \"Teleport and turn\"", "actor     reaches for the Map",
+                             "actor     reads out the room name", "director  state PreScenario", "actor     state PreScenario"}) {
+        const size_t found = r.output.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.output;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_NE(r.output.find("director  shows HowToPlay"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("VR_SkipTutorial"), std::string::npos) << r.output;
 }
 
 }  // namespace
 
 TEST(PlayCommand, BothDevicesMeetOverTheEmbeddedRoomService) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
-    ExpectBothInPreScenario(RunCabin("play"));
+    ExpectFirstTimePairInPreScenario(RunCabin("play"));
+}
+
+TEST(PlayCommand, AReturningPairPlaysItsFirstVisitThenSkipsTheTutorialAndTheHowToPlayPages) {
+    if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
+    const Result r = RunCabin("play --no-record --returning");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const size_t back = r.output.find("play: the pair's first visit played to PreScenario");
+    ASSERT_NE(back, std::string::npos) << r.output;
+    const std::string again = r.output.substr(back);
+    for (const char* line : {"actor     shows VR_SkipTutorial", "actor     taps \"Skip\" on the replay question",
+                             "actor     reads out the room name", "play: both devices reached PreScenario"})
+        EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << r.output;
+    // Back a second time, neither is taught again.
+    for (const char* line : {"Pick up the torch", "director  shows HowToPlay"})
+        EXPECT_EQ(again.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
 TEST(PlayCommand, BothDevicesMeetOverARoomServer) {
@@ -66,7 +91,7 @@ TEST(PlayCommand, BothDevicesMeetOverARoomServer) {
     const Result r = RunCabin("play --server 127.0.0.1:" + std::to_string(port));
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
-    ExpectBothInPreScenario(r);
+    ExpectFirstTimePairInPreScenario(r);
 }
 
 TEST(PlayCommand, ABadServerAddressEndsWithOneLine) {

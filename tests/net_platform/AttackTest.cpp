@@ -224,7 +224,7 @@ TEST(RoomAttack, AFloodingPartnerIsDroppedAndTheVrPlayerCarriesOn) {
     }
     ASSERT_FALSE(second.empty()) << actor.Output();
     const std::string timeline = actor.Output();
-    EXPECT_NE(timeline.find("shows VR_GameLoop", timeline.find("reads out the room name")), std::string::npos) << timeline;
+    EXPECT_NE(timeline.find("VR_GameLoop", timeline.find("reads out the room name")), std::string::npos) << timeline;
     CabinChild director({"director", "--server", rooms.Address(), "--room", second, "--seconds", "40", "--user-data",
                          Scratch("director-data").string()},
                         Scratch("director.log"));

@@ -79,6 +79,8 @@ void ItemObject::GrabEnd(const Vec3& linearVelocity, const Vec3& angularVelocity
     }
     Log::Info("Item: OnGrabEnd " + Id());
     DistanceGrabbableBase::GrabEnd(linearVelocity, angularVelocity);
+    // Let go because it is leaving the world (its scene unloads, it is switched off): not onto the belt.
+    if (!gameObject().activeInHierarchy()) return;
     ItemController* controller = ItemController::Get();
     if (controller && controller->CanEquip(*this)) controller->Equip(*this);
 }

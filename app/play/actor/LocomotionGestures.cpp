@@ -37,7 +37,7 @@ void LocomotionGestures::Walk(float worldYaw, double seconds) {
 
 void LocomotionGestures::Teleport(float metres) { Aim(0, metres); }
 
-void LocomotionGestures::TeleportTowards(const platform::Vec3& worldPoint, float shortOf) {
+void LocomotionGestures::TeleportTowards(const platform::Vec3& worldPoint, float shortOf, float atMost) {
     platform::Vec3 head{0};
     {
         platform::Runtime::Scope scope(mDevice);
@@ -46,7 +46,7 @@ void LocomotionGestures::TeleportTowards(const platform::Vec3& worldPoint, float
         if (rig && rig->centerEyeAnchor()) head = rig->centerEyeAnchor()->position();
     }
     const platform::Vec3 flat{worldPoint.x - head.x, 0, worldPoint.z - head.z};
-    Aim(HeadingTo(head, worldPoint) - RigYaw(), std::max(1.0f, glm::length(flat) - shortOf));
+    Aim(HeadingTo(head, worldPoint) - RigYaw(), std::clamp(glm::length(flat) - shortOf, 0.5f, std::max(0.5f, atMost)));
 }
 
 float LocomotionGestures::HeadingTo(const platform::Vec3& from, const platform::Vec3& to) {

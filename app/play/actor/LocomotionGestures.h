@@ -23,8 +23,9 @@ public:
     void Walk(float worldYaw, double seconds);
     // Aim the right hand at the floor `metres` ahead, push the stick forward, let go.
     void Teleport(float metres = 2.0f);
-    // The same, aimed at the floor `metres` short of a world point (at least 1 m away).
-    void TeleportTowards(const platform::Vec3& worldPoint, float shortOf = 1.0f);
+    // The same, aimed at the floor `shortOf` metres short of a world point, at most `atMost`
+    // metres ahead (and at least half a metre).
+    void TeleportTowards(const platform::Vec3& worldPoint, float shortOf = 1.0f, float atMost = 10.0f);
     // The heading (degrees about the vertical, in the world) from one world point to another.
     static float HeadingTo(const platform::Vec3& from, const platform::Vec3& to);
     // One press of the right stick to the left or right.
