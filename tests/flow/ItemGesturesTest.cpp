@@ -18,7 +18,7 @@ namespace {
 class Hands : public Lobby {
 protected:
     void SetUp() override {
-        d.Start({{"PR_HasGameStarted", 1}});
+        d.StartReturning();
         std::string roomName;
         ASSERT_TRUE(ActorToPaper(roomName));
         auto scope = d.actor().Enter();

@@ -49,7 +49,7 @@ class JoinFailures : public Lobby, public ::testing::WithParamInterface<JoinCase
 
 TEST_P(JoinFailures, ShowTheirMessageKeepTheDirectorOnTheRoomScreenAndTheRightNameStillJoins) {
     const JoinCase& c = GetParam();
-    d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
+    d.StartReturning(true);
     std::string room;
     ASSERT_TRUE(ActorToPaper(room));
     ASSERT_TRUE(DirectorToJoinRoom());
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Lobby, JoinFailures, ::testing::ValuesIn(kJoinCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lobby, NothingTypedShowsNothingAndConnectsNowhere) {
-    d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
+    d.StartReturning(true);
     ASSERT_TRUE(DirectorToJoinRoom());
     const size_t before = d.director().rt->GetLog().Entries().size();
     ASSERT_TRUE(TypeAndJoin("", 30));
@@ -81,7 +81,7 @@ TEST_F(Lobby, NothingTypedShowsNothingAndConnectsNowhere) {
 }
 
 TEST_F(Lobby, AJoinTypedForTheRegionAlreadyConnectedJoinsWithoutReconnecting) {
-    d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
+    d.StartReturning(true);
     std::string room;
     ASSERT_TRUE(ActorToPaper(room));
     ASSERT_TRUE(DirectorToJoinRoom());
@@ -97,10 +97,10 @@ TEST_F(Lobby, AJoinTypedForTheRegionAlreadyConnectedJoinsWithoutReconnecting) {
 }
 
 TEST_F(Lobby, AThirdPlayerFindsTheRoomFull) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     std::string room;
     ASSERT_TRUE(Meet(room));
-    Device& third = d.Add(VRPlayerType::Director, "third", {{"PR_FirstPlay", 0}});
+    Device& third = d.Add(VRPlayerType::Director, "third", {}, d.KeptUserData("director"));
     ASSERT_TRUE(DirectorToJoinRoom(third));
     ASSERT_TRUE(TypeAndJoin(third, Lower(room), 30));
     EXPECT_EQ(Feedback(third), JoinRoomMessages().at("InvalidRoomCode"));
@@ -114,7 +114,7 @@ TEST_F(Lobby, AThirdPlayerFindsTheRoomFull) {
 }
 
 TEST_F(Lobby, AnUnreachableRegionShowsCouldNotConnectAndJoinWorksOnceItIsBack) {
-    d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
+    d.StartReturning(true);
     std::string room;
     ASSERT_TRUE(ActorToPaper(room));
     ASSERT_TRUE(DirectorToJoinRoom());
@@ -130,7 +130,7 @@ TEST_F(Lobby, AnUnreachableRegionShowsCouldNotConnectAndJoinWorksOnceItIsBack) {
 }
 
 TEST_F(Lobby, AnActorThatCannotConnectSaysSoAndTriesAgainUntilItDoes) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     Device& actor = d.actor();
     d.hub.SetRefuseConnections(true);
     ASSERT_TRUE(TapWhenShown(actor, kWarningContinue));
@@ -170,7 +170,7 @@ protected:
 }  // namespace
 
 TEST_F(UnnamedRegion, TheActorCreatesNoRoomSaysSoAndTriesLessAndLessOften) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     Device& actor = d.actor();
     ASSERT_TRUE(TapWhenShown(actor, kWarningContinue));
     ASSERT_TRUE(TapWhenShown(actor, kSkipTutorial));
@@ -188,7 +188,7 @@ TEST_F(UnnamedRegion, TheActorCreatesNoRoomSaysSoAndTriesLessAndLessOften) {
 // Connected to another region after a failed try, the Director types the Actor's name: the
 // device disconnects first, and that disconnect, its own, is no failure to show.
 TEST_F(Lobby, ARoomOfAnotherRegionDisconnectsFirstQuietlyAndJoins) {
-    d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
+    d.StartReturning(true);
     std::string room;
     ASSERT_TRUE(ActorToPaper(room));
     ASSERT_TRUE(DirectorToJoinRoom());
@@ -252,7 +252,7 @@ class LostConnection : public Lobby, public ::testing::WithParamInterface<LossCa
 
 TEST_P(LostConnection, SendsBothBackToWarningAndTheActorMakesANewRoomTheDirectorCanJoin) {
     const LossCase& c = GetParam();
-    d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
+    d.StartReturning(true);
     std::string room;
     ASSERT_TRUE(Meet(room));
     Device& actor = d.actor();

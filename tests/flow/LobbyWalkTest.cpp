@@ -9,7 +9,7 @@ using namespace flow_test;
 using platform::LogLevel;
 
 TEST_F(Lobby, BothDevicesWalkFromTheWarningsToPreScenario) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     Device& actor = d.actor();
     Device& director = d.director();
 
@@ -60,7 +60,7 @@ TEST_F(Lobby, BothDevicesWalkFromTheWarningsToPreScenario) {
 }
 
 TEST_F(Lobby, ADirectorWhoHasPlayedBeforeGoesFromTheWarningStraightToTheRoomScreen) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     std::string roomName;
     ASSERT_TRUE(Meet(roomName));
     const auto folder = d.director().userData;
@@ -90,7 +90,7 @@ TEST_F(Lobby, ADirectorWhoHasPlayedBeforeGoesFromTheWarningStraightToTheRoomScre
 }
 
 TEST_F(Lobby, TheJoinRoomHowToPlayButtonShowsThePagesAgain) {
-    d.Start({{"PR_HasGameStarted", 1}}, {{"PR_FirstPlay", 0}});
+    d.StartReturning(true);
     ASSERT_TRUE(DirectorToJoinRoom());
     ASSERT_TRUE(TapWhenShown(d.director(), kHowToPlayButton));
     ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(d.director()) == GameState::HowToPlay; }, 10));
@@ -106,7 +106,7 @@ TEST_F(Lobby, TheJoinRoomHowToPlayButtonShowsThePagesAgain) {
 // Tapping through the warning and the replay question before the cabin has loaded completes
 // the tutorial before the paper exists; the paper must still show its name once written.
 TEST_F(Lobby, AQuickActorWhoSkipsBeforeTheCabinHasLoadedStillGetsThePaper) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     std::string roomName;
     ASSERT_TRUE(ActorToPaper(roomName));
     const auto lines = TwoDevices::Lines(d.actor());

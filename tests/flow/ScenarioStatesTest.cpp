@@ -22,7 +22,7 @@ constexpr const char* kPlayAgain = "/End/ContinueButton";
 class Scenario : public Lobby {
 protected:
     void SetUp() override {
-        d.Start({{"PR_HasGameStarted", 1}});
+        d.StartReturning();
         std::string roomName;
         ASSERT_TRUE(Meet(roomName));
     }

@@ -19,11 +19,12 @@ bool Shown(Device& device, const std::string& path) {
 }
 
 TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMovementAndTheKit) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     Device& actor = d.actor();
     d.Step(3);
     EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement False"));
     EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    EXPECT_FALSE(Shown(actor, "VRBody/Movement/Teleport"));
     {
         auto scope = actor.Enter();
         EXPECT_FALSE(ActorController::Get()->IsMovementSwitchEnabled);
@@ -32,7 +33,8 @@ TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMove
     std::string roomName;
     ASSERT_TRUE(ActorToPaper(roomName));
     EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement True"));
-    EXPECT_TRUE(Shown(actor, "VRBody/Movement/ArmSwing"));  // the stored type of a first run
+    // The type they last moved by: the tutorial ended on teleporting.
+    EXPECT_TRUE(Shown(actor, "VRBody/Movement/Teleport"));
     {
         auto scope = actor.Enter();
         EXPECT_TRUE(ActorController::Get()->IsMovementSwitchEnabled);
@@ -74,22 +76,23 @@ void PressMenu(TwoDevices& d) {
 }
 
 TEST_F(Lobby, TheMenuOnTheHandHoldsTheVrPlayerStillAndTheWarningsHoldOutlastsIt) {
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     Device& actor = d.actor();
     d.Step(3);
     // Opened and closed while the warning holds the player: the warning's hold remains.
     PressMenu(d);
     EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement False"), 2u);
     PressMenu(d);
-    EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    EXPECT_FALSE(Shown(actor, "VRBody/Movement/Teleport"));
 
+    // Back with the movement type they last used, teleporting.
     std::string roomName;
     ASSERT_TRUE(ActorToPaper(roomName));
-    ASSERT_TRUE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    ASSERT_TRUE(Shown(actor, "VRBody/Movement/Teleport"));
     PressMenu(d);
-    EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    EXPECT_FALSE(Shown(actor, "VRBody/Movement/Teleport"));
     PressMenu(d);
-    EXPECT_TRUE(Shown(actor, "VRBody/Movement/ArmSwing"));
+    EXPECT_TRUE(Shown(actor, "VRBody/Movement/Teleport"));
 }
 
 }  // namespace

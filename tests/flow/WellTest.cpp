@@ -27,7 +27,7 @@ Vec3 Where(Device& device, const std::string& path) {
 
 TEST_F(Lobby, WalkingIntoTheWellLosesTheGameOnBothDevicesAndShowsTheWellFromAbove) {
     std::string roomName;
-    d.Start({{"PR_HasGameStarted", 1}});
+    d.StartReturning();
     ASSERT_TRUE(Meet(roomName));
     Device& actor = d.actor();
     platform::ScriptedVrDriver* driver = nullptr;

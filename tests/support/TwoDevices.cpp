@@ -10,6 +10,7 @@
 #include "platform/net/NetService.h"
 #include "platform/vr/VrDriver.h"
 #include "platform/vr/VrService.h"
+#include "support/ReturningPair.h"
 
 namespace testing_support {
 
@@ -23,6 +24,21 @@ TwoDevices::~TwoDevices() {
 void TwoDevices::Start(const std::vector<Stored>& actorSettings, const std::vector<Stored>& directorSettings) {
     Add(VRPlayerType::Actor, "actor", actorSettings);
     Add(VRPlayerType::Director, "director", directorSettings);
+}
+
+void TwoDevices::StartReturning(bool directorToo) {
+    Add(VRPlayerType::Actor, "actor", {}, KeptUserData("actor"));
+    Add(VRPlayerType::Director, "director", {}, directorToo ? KeptUserData("director") : std::filesystem::path());
+}
+
+std::filesystem::path TwoDevices::KeptUserData(const std::string& device) {
+    static int copies = 0;
+    const std::filesystem::path to = mFolders.Folder("kept-" + device + std::to_string(copies++));
+    const std::filesystem::path pair = ReturningPair();
+    if (!pair.empty())
+        std::filesystem::copy(pair / device, to,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    return to;
 }
 
 Device& TwoDevices::Add(VRPlayerType role, const std::string& name, const std::vector<Stored>& settings,

@@ -49,6 +49,12 @@ public:
 
     // Makes the two devices (the Actor first). Call once, before stepping.
     void Start(const std::vector<Stored>& actorSettings = {}, const std::vector<Stored>& directorSettings = {});
+    // The same, on user data kept from a first visit the pair played (support/ReturningPair.h):
+    // the VR player has been through the tutorial; with `directorToo` the Director has read the
+    // how-to-play pages as well.
+    void StartReturning(bool directorToo = false);
+    // A copy, for one device, of the user data "actor" or "director" kept after the first visit.
+    std::filesystem::path KeptUserData(const std::string& device);
     // A further device on the same hub (a third player, or a second run in `userData`).
     Device& Add(VRPlayerType role, const std::string& name, const std::vector<Stored>& settings = {},
                 std::filesystem::path userData = {});
