@@ -73,6 +73,6 @@ struct WallCrossing {
 // The walls a path of head positions walks through. Steps longer than `jump` are teleports and
 // placements, not walking, and are left out; points inside a wall (a head leant into it) count
 // on the side they came from.
-std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector<Point>& path, float jump = 1.0f);
+std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector<Point>& path, float jump = 1.5f);
 
 }  // namespace cabin::map

@@ -12,6 +12,7 @@ namespace {
 
 constexpr double cMargin = 40;
 constexpr double cLegendWidth = 230;
+constexpr double cJump = 1.5;  // metres between two samples (0.1 s) beyond any walk
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -208,6 +209,14 @@ struct Drawer {
             const auto& a = overlay->path[i - 1];
             const auto& b = overlay->path[i];
             if (!Shown(b.time)) break;
+            // Farther than a walk goes between two samples: a teleport or a placement, not a path.
+            const double dx = b.at.x - a.at.x, dz = b.at.z - a.at.z;
+            if (dx * dx + dz * dz > cJump * cJump) {
+                s << "<line class=\"jump\" x1=\"" << Num(c.X(a.at.x)) << "\" y1=\"" << Num(c.Y(a.at.z)) << "\" x2=\""
+                  << Num(c.X(b.at.x)) << "\" y2=\"" << Num(c.Y(b.at.z))
+                  << "\" stroke=\"#555\" stroke-width=\"1.2\" stroke-dasharray=\"4 4\"/>\n";
+                continue;
+            }
             s << "<line class=\"step\" x1=\"" << Num(c.X(a.at.x)) << "\" y1=\"" << Num(c.Y(a.at.z)) << "\" x2=\""
               << Num(c.X(b.at.x)) << "\" y2=\"" << Num(c.Y(b.at.z)) << "\" stroke=\"" << TimeColour((b.time - first) / span)
               << "\"/>\n";
@@ -304,6 +313,8 @@ struct Drawer {
             s << "\n<text x=\"" << Num(x) << "\" y=\"" << Num(y + 22) << "\">" << Num(first) << " s</text><text x=\""
               << Num(x + 180) << "\" y=\"" << Num(y + 22) << "\" text-anchor=\"end\">" << Num(last) << " s</text>\n";
             y += 26;
+            row("<line x1=\"0\" y1=\"0\" x2=\"18\" y2=\"0\" stroke=\"#555\" stroke-width=\"1.2\" stroke-dasharray=\"4 4\"/>",
+                "teleport or placement");
             row("<polygon points=\"" + Star(8, 0) + "\" fill=\"#b8860b\"/>", "key found");
             row("<circle cx=\"8\" cy=\"0\" r=\"6\" fill=\"#7b1fa2\"/>", "scare fired");
             row("<circle cx=\"8\" cy=\"0\" r=\"6\" fill=\"#2e7d32\"/>", "escaped");

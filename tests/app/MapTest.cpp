@@ -176,6 +176,18 @@ TEST(FloorPlan, FindsTheWallsAWalkedPathGoesThrough) {
     }
 }
 
+// A step farther than any walk (a teleport, a placement at the start) is drawn as a jump, not a walk.
+TEST(MapSvg, ATeleportIsDrawnAsAJumpNotAWalk) {
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const auto plan = cabin::map::ReadFloorPlan(*hut.scene);
+    cabin::map::MapOverlay overlay;
+    overlay.path = {{0.0, {1, 1}, 0}, {0.1, {1.3f, 1}, 0}, {0.2, {6, 1}, 0}, {0.3, {6.2f, 1.1f}, 0}};
+    const std::string svg = cabin::map::DrawMapSvg(plan, &overlay);
+    EXPECT_EQ(Occurrences(svg, "class=\"step\""), 2u);
+    EXPECT_EQ(Occurrences(svg, "class=\"jump\""), 1u);
+}
+
 // The game's own cabin: every collider footprint, door, key place and camera is drawn once, and
 // each room's name sits on its own floor, clear of the other rooms.
 TEST(MapSvg, TheAuthoredCabinDrawsEachPieceOnceAndNamesEachRoomOnItsOwnFloor) {
