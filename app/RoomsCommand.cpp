@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "app/Commands.h"
 #include "platform/core/Log.h"
 #include "platform/net/RoomServer.h"
+#include "platform/net/RoomWorkers.h"
 
 namespace {
 
@@ -21,6 +24,8 @@ void OnStopSignal(int) { sStop = true; }
 
 // "21:04:05 " before each line, so a server's log can be read against the players' account.
 void Say(const std::string& text) {
+    static std::mutex sayMutex;  // workers report from their own threads
+    std::lock_guard lock(sayMutex);
     const std::time_t now = std::time(nullptr);
     char clock[16] = "";
     std::tm local{};
@@ -34,41 +39,82 @@ struct RoomsOptions {
     bool quiet = false;
     bool trustLan = false;
     double statusSeconds = 10.0;
+    int threads = 1;
 };
+
+// The status line every few seconds, over every worker.
+class Status {
+public:
+    explicit Status(double seconds) : mSeconds(seconds) {}
+    void Tick(uint64_t peers, uint64_t rooms, uint64_t calls, uint64_t drops) {
+        const auto now = Clock::now();
+        const double elapsed = std::chrono::duration<double>(now - mLast).count();
+        if (elapsed < mSeconds) return;
+        char line[160];
+        std::snprintf(line, sizeof line, "%llu clients, %llu rooms, %.1f calls/s, %llu drops in the last %.0f s",
+                      static_cast<unsigned long long>(peers), static_cast<unsigned long long>(rooms),
+                      (calls - mCalls) / elapsed, static_cast<unsigned long long>(drops - mDrops), elapsed);
+        Say(line);
+        mLast = now;
+        mCalls = calls;
+        mDrops = drops;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double mSeconds;
+    Clock::time_point mLast = Clock::now();
+    uint64_t mCalls = 0, mDrops = 0;
+};
+
+// Several workers on threads of their own; this thread only waits and reports.
+int RunRoomWorkers(RoomsOptions& o) {
+    platform::net::RoomWorkers workers(o.settings, o.threads);
+    if (!workers.Start()) return 1;
+    std::string ports;
+    for (uint16_t p : workers.Ports()) ports += (ports.empty() ? "" : ",") + std::to_string(p);
+    platform::Log::Info("Rooms: " + std::to_string(o.threads) + " workers, first ports " + ports +
+                        "; each room is served by one of them, and clients may connect to any");
+    Status status(o.statusSeconds);
+    while (!sStop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (o.quiet) continue;
+        const auto t = workers.Sum();
+        status.Tick(t.peers, t.rooms, t.callsRelayed, t.timeouts + t.droppedForAbuse);
+    }
+    workers.Stop();
+    return 0;
+}
 
 int RunRooms(RoomsOptions& o) {
     platform::Log::SetLevelOutsideRuntimes(o.quiet ? platform::LogLevel::Error : platform::LogLevel::Info);
     if (o.trustLan) o.settings.TrustLan();
     if (!o.quiet) o.settings.report = Say;
-    platform::net::RoomServer server(o.settings);
-    if (!server.Start()) return 1;
     sStop = false;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
-    using Clock = std::chrono::steady_clock;
-    auto lastStatus = Clock::now();
-    uint64_t lastCalls = 0, lastDrops = 0;
-    while (!sStop && server.Running()) {
-        server.Poll(o.settings.spin ? 0 : 1);
-        const auto now = Clock::now();
-        const double elapsed = std::chrono::duration<double>(now - lastStatus).count();
-        if (o.quiet || elapsed < o.statusSeconds) continue;
-        const auto& stats = server.Stats();
-        const uint64_t calls = stats.callsRelayed, drops = stats.timeouts + stats.peersDroppedForAbuse;
-        char line[160];
-        std::snprintf(line, sizeof line, "%llu clients, %llu rooms, %.1f calls/s, %llu drops in the last %.0f s",
-                      static_cast<unsigned long long>(stats.peersConnected.load()),
-                      static_cast<unsigned long long>(stats.rooms.load()), (calls - lastCalls) / elapsed,
-                      static_cast<unsigned long long>(drops - lastDrops), elapsed);
-        Say(line);
-        lastStatus = now;
-        lastCalls = calls;
-        lastDrops = drops;
+    int code = 0;
+    if (o.threads > 1) {
+        code = RunRoomWorkers(o);
+    } else {
+        platform::net::RoomServer server(o.settings);
+        if (server.Start()) {
+            Status status(o.statusSeconds);
+            while (!sStop && server.Running()) {
+                server.Poll(o.settings.spin ? 0 : 1);
+                if (o.quiet) continue;
+                const auto& stats = server.Stats();
+                status.Tick(stats.peersConnected.load(), stats.rooms.load(), stats.callsRelayed.load(),
+                            stats.timeouts.load() + stats.peersDroppedForAbuse.load());
+            }
+            server.Shutdown();
+        } else {
+            code = 1;
+        }
     }
-    server.Shutdown();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    return 0;
+    return code;
 }
 
 }  // namespace
@@ -139,6 +185,11 @@ void AddRoomsCommand(CLI::App& app) {
                       "Calls one player may send per second (over it: throttled, far over it: dropped)")
         ->capture_default_str()
         ->check(CLI::Range(1.0, 1e7));
+    rooms->add_option("--threads", o->threads,
+                      "Server workers, each on its own thread with its own ports (worker i from --port + i x --hosts); "
+                      "each room is served by one of them, and a client that joins it elsewhere is moved there")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
     rooms->add_flag("--spin", settings->spin, "Never wait for traffic (for a server with a core of its own: lowest latency)");
     rooms->add_flag("--trust-lan", o->trustLan,
                     "Lift the per-address limits, for a venue where many players share one address");

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +27,23 @@ inline double ThreadCpuSeconds(pthread_t thread) {
     timespec ts{};
     clock_gettime(clock, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// CPU time of this process's threads whose name starts with prefix, summed ("rooms-" for every
+// worker of RoomWorkers).
+inline double NamedThreadsCpuSeconds(const std::string& prefix) {
+    double total = 0.0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind(prefix, 0) != 0) continue;
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ns = 0.0;
+        schedstat >> ns;
+        total += ns * 1e-9;
+    }
+    return total;
 }
 
 // Resident set size of a process (self by default), in MiB.

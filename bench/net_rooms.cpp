@@ -1,11 +1,14 @@
-// 1,000 rooms, each streaming the VR device's steady load (4 calls per frame, two vectors and
-// an enum each) at 90 frames per second through one room-server thread. Reports whether the
-// calls in flight stay bounded (no growing queues), the server's CPU and the process memory.
+// Rooms each streaming the VR device's steady load (4 calls per frame, two vectors and an enum
+// each) at 90 frames per second, through one room-server worker or several
+// (`cabin rooms --threads N`: every client connects to the first worker and is moved to its
+// room's). Reports whether the calls in flight stay bounded (no growing queues), the CPU of
+// the busiest worker and of all of them, and the process memory.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "bench/net_bench_support.h"
+#include "platform/net/RoomWorkers.h"
 
 using namespace platform::net;
 using namespace cabin::bench;
@@ -24,17 +27,28 @@ struct StreamRoom {
 
 static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
     const int rooms = static_cast<int>(state.range(0));
-    const int threads = 8;
+    const int threads = std::clamp(rooms / 250, 8, 12);  // client threads, 90 frames a second each
     const double frame = 1.0 / 90.0;
     const double seconds = 10.0;
 
+    const int workerCount = static_cast<int>(state.range(2));
     double rssBefore = RssMiB();
     RoomServerSettings settings = QuietServerSettings();
-    settings.peersPerHost = static_cast<size_t>(2 * rooms + 16);
+    // Each worker's share of the clients, with room for an uneven share out.
+    settings.peersPerHost = std::min<size_t>(4095, static_cast<size_t>(2 * rooms / workerCount + 64 + 2 * rooms / workerCount / 8));
+    settings.hostCount = 2 * rooms / workerCount > 4000 ? 2 : 1;
     settings.passIntervalUs = static_cast<uint32_t>(state.range(1));
-    BenchServer server(settings);
+    RoomWorkers servers(settings, workerCount);
+    if (!servers.Start()) return state.SkipWithError("room workers did not start");
+    auto total = [&](std::atomic<uint64_t> RoomServerStats::*field) {
+        uint64_t n = 0;
+        for (size_t w = 0; w < servers.Count(); ++w) n += (servers.Worker(w).Stats().*field).load();
+        return n;
+    };
+    std::vector<double> workerCpu0(servers.Count());
+    auto workerCpu = [&](size_t w) { return NamedThreadsCpuSeconds("rooms-" + std::to_string(w)); };
     EnetClientSettings cs;
-    cs.serverPort = server.Port();
+    cs.serverPort = servers.Ports().front();
     std::vector<StreamRoom> all(rooms);
     for (int i = 0; i < rooms; ++i) {
         StreamRoom& r = all[i];
@@ -83,10 +97,10 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
                 }
             });
         }
-        double cpu0 = server.CpuSeconds();
-        uint64_t relayed0 = server.server.Stats().callsRelayed.load();
-        uint64_t datagramsIn0 = server.server.Stats().datagramsReceived.load();
-        uint64_t datagramsOut0 = server.server.Stats().datagramsSent.load();
+        for (size_t w = 0; w < servers.Count(); ++w) workerCpu0[w] = workerCpu(w);
+        uint64_t relayed0 = total(&RoomServerStats::callsRelayed);
+        uint64_t datagramsIn0 = total(&RoomServerStats::datagramsReceived);
+        uint64_t datagramsOut0 = total(&RoomServerStats::datagramsSent);
         double drops0 = UdpReceiveBufferDrops();
         double t0 = Now();
         std::vector<double> samples;  // calls in flight, once a second
@@ -95,10 +109,15 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
             samples.push_back(static_cast<double>(inFlight()));
         }
         double wall = Now() - t0;
-        double cpu = server.CpuSeconds() - cpu0;
-        uint64_t relayed = server.server.Stats().callsRelayed.load() - relayed0;
-        double datagramsIn = static_cast<double>(server.server.Stats().datagramsReceived.load() - datagramsIn0);
-        double datagramsOut = static_cast<double>(server.server.Stats().datagramsSent.load() - datagramsOut0);
+        double cpu = 0.0, busiest = 0.0;
+        for (size_t w = 0; w < servers.Count(); ++w) {
+            const double used = workerCpu(w) - workerCpu0[w];
+            cpu += used;
+            busiest = std::max(busiest, used);
+        }
+        uint64_t relayed = total(&RoomServerStats::callsRelayed) - relayed0;
+        double datagramsIn = static_cast<double>(total(&RoomServerStats::datagramsReceived) - datagramsIn0);
+        double datagramsOut = static_cast<double>(total(&RoomServerStats::datagramsSent) - datagramsOut0);
         double drops = UdpReceiveBufferDrops() - drops0;
         stop = true;
         for (auto& w : workers) w.join();
@@ -109,7 +128,9 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
         state.counters["in_flight_first_s"] = samples.front();
         state.counters["in_flight_max"] = *std::max_element(samples.begin(), samples.end());
         state.counters["in_flight_last_s"] = samples.back();
-        state.counters["server_cpu_pct"] = 100.0 * cpu / wall;
+        state.counters["busiest_worker_cpu_pct"] = 100.0 * busiest / wall;
+        state.counters["all_workers_cpu_pct"] = 100.0 * cpu / wall;
+        state.counters["relayed_over_offered"] = static_cast<double>(relayed) / wall / (4.0 * 90.0 * rooms);
         state.counters["server_datagrams_in_per_s"] = datagramsIn / wall;
         state.counters["server_datagrams_out_per_s"] = datagramsOut / wall;
         // Latest calls dropped by a full socket are never resent: they count as in flight above.
@@ -120,11 +141,14 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThousandRoomsAt90Fps)
-    ->ArgNames({"rooms", "pass_us"})
-    ->Args({250, 0})
-    ->Args({500, 0})
-    ->Args({1000, 0})
-    ->Args({1000, 1000})
-    ->Args({1000, 2000})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    ->ArgNames({"rooms", "pass_us", "workers"})
+    ->Args({1000, 0, 1})
+    ->Args({2000, 0, 1})
+    ->Args({2000, 0, 2})
+    ->Args({4000, 0, 2})
+    ->Args({4000, 0, 4})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

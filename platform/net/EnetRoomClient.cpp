@@ -62,7 +62,17 @@ bool EnetRoomClient::Connect(std::string_view fixedRegion) {
         ReportDisconnect(DisconnectCause::ConnectFailed);
         return true;
     }
-    address.port = mSettings.serverPort;
+    mServerAddress = address.host;
+    mMoving = false;
+    mRoomRequest.clear();
+    if (!OpenTransport(mSettings.serverPort)) ReportDisconnect(DisconnectCause::ConnectFailed);
+    return true;
+}
+
+bool EnetRoomClient::OpenTransport(uint16_t port) {
+    ENetAddress address{};
+    address.host = mServerAddress;
+    address.port = port;
     mHost = enet_host_create(nullptr, 1, 1, 0, 0);
     if (mHost) {
         mHost->maximumPacketSize = mLimits.maxPacketBytes;
@@ -73,11 +83,23 @@ bool EnetRoomClient::Connect(std::string_view fixedRegion) {
     if (!mPeer) {
         Log::Warning("NETWORK: cannot open a connection to the room server");
         CloseTransport();
-        ReportDisconnect(DisconnectCause::ConnectFailed);
-        return true;
+        return false;
     }
     enet_peer_timeout(mPeer, ENET_PEER_TIMEOUT_LIMIT, mSettings.timeoutMs, mSettings.timeoutMs);
     enet_peer_ping_interval(mPeer, mSettings.pingIntervalMs);
+    return true;
+}
+
+bool EnetRoomClient::MoveTo(uint16_t port) {
+    if (port == 0 || ++mMoves > 2) return false;
+    // Nothing else is in flight while a request waits: the old connection can go at once.
+    if (mPeer && mTransportUp) enet_peer_disconnect_now(mPeer, static_cast<uint32_t>(protocol::WireDisconnect::ClientLeft));
+    CloseTransport();
+    mMoving = true;
+    if (!OpenTransport(port)) {
+        mMoving = false;
+        ReportDisconnect(DisconnectCause::ConnectFailed);
+    }
     return true;
 }
 
@@ -106,7 +128,10 @@ bool EnetRoomClient::CreateRoom(std::string_view name, int maxPlayers) {
         return false;
     }
     SetState(ClientState::Joining);
-    protocol::WriteCreateRoom(mOut, name, maxPlayers);
+    mRoomRequest.clear();
+    mMoves = 0;
+    protocol::WriteCreateRoom(mRoomRequest, name, maxPlayers);
+    mOut.insert(mOut.end(), mRoomRequest.begin(), mRoomRequest.end());
     return true;
 }
 
@@ -121,7 +146,10 @@ bool EnetRoomClient::JoinRoom(std::string_view name) {
         return false;
     }
     SetState(ClientState::Joining);
-    protocol::WriteJoinRoom(mOut, name);
+    mRoomRequest.clear();
+    mMoves = 0;
+    protocol::WriteJoinRoom(mRoomRequest, name);
+    mOut.insert(mOut.end(), mRoomRequest.begin(), mRoomRequest.end());
     return true;
 }
 
@@ -174,7 +202,14 @@ void EnetRoomClient::HandleEvent(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             mTransportUp = true;
-            protocol::WriteHello(mOut, mRegionAsked, mSettings.nickName);
+            if (mMoving) {
+                // The region the first worker chose, so the request means the same room here.
+                mMoving = false;
+                protocol::WriteHello(mOut, ConnectedRegion(), mSettings.nickName);
+                mOut.insert(mOut.end(), mRoomRequest.begin(), mRoomRequest.end());
+            } else {
+                protocol::WriteHello(mOut, mRegionAsked, mSettings.nickName);
+            }
             PackOut();
             return;
         case ENET_EVENT_TYPE_DISCONNECT: {
@@ -227,6 +262,7 @@ bool EnetRoomClient::HandleMessage(const uint8_t* data, size_t size) {
             event.text = std::string(r.Str(cName));
             break;
         case MsgType::Joined: {
+            mRoomRequest.clear();
             event.kind = RoomEvent::Kind::JoinedRoom;
             event.room.name = std::string(r.Str(cName));
             event.room.maxPlayers = r.I32();
@@ -244,12 +280,27 @@ bool EnetRoomClient::HandleMessage(const uint8_t* data, size_t size) {
         }
         case MsgType::JoinFailed:
         case MsgType::CreateFailed:
+            mRoomRequest.clear();
             event.kind = static_cast<MsgType>(data[0]) == MsgType::JoinFailed ? RoomEvent::Kind::JoinFailed
                                                                                : RoomEvent::Kind::CreateFailed;
             event.code = r.I32();
             event.text = std::string(r.Str(mLimits.maxStringBytes));
             break;
         case MsgType::LeftRoom: event.kind = RoomEvent::Kind::LeftRoom; break;
+        case MsgType::Moved: {
+            const uint16_t port = r.U16();
+            if (!r.Ok() || !r.AtEnd()) return false;
+            if (State() != ClientState::Joining || mRoomRequest.empty()) return true;  // stale
+            if (MoveTo(port)) return true;
+            // Bounced between workers: a broken server; the request fails here.
+            Log::Warning("NETWORK: the room server kept moving the room request");
+            const bool create = static_cast<MsgType>(mRoomRequest[protocol::cFrameHeaderBytes]) == MsgType::CreateRoom;
+            mRoomRequest.clear();
+            event.kind = create ? RoomEvent::Kind::CreateFailed : RoomEvent::Kind::JoinFailed;
+            event.code = static_cast<int>(RoomError::NotReady);
+            event.text = "The room server kept moving the request";
+            break;
+        }
         case MsgType::PlayerJoined:
             event.kind = RoomEvent::Kind::PlayerJoined;
             event.player.actorNumber = r.I32();

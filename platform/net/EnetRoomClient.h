@@ -60,6 +60,10 @@ private:
     void ReportDisconnect(DisconnectCause cause);
     void PackOut();
     void CloseTransport();
+    // A new ENet connection to the server's host on port; false (nothing open) when it fails.
+    bool OpenTransport(uint16_t port);
+    // The server's worker for the room asked for is on port: go there and ask again.
+    bool MoveTo(uint16_t port);
 
     EnetClientSettings mSettings;
     _ENetHost* mHost = nullptr;
@@ -68,6 +72,10 @@ private:
     bool mLibrary = false;
     uint64_t mTransportGeneration = 0;  // bumped when the host closes, so loops over it stop
     std::string mRegionAsked;
+    std::vector<uint8_t> mRoomRequest;  // the create or join awaiting an answer, to ask again after a move
+    bool mMoving = false;               // connecting to another worker: Hello and the request go on connect
+    int mMoves = 0;                     // moves for the current request (a server bouncing it is broken)
+    uint32_t mServerAddress = 0;        // the server host, resolved once at Connect
     std::vector<uint8_t> mOut;            // messages not yet handed to ENet
     std::deque<RoomEvent> mLocalEvents;   // outcomes known without the server (delivered next)
     uint64_t mMalformedDropped = 0;

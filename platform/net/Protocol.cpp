@@ -89,6 +89,11 @@ void WriteRefused(std::vector<uint8_t>& out, MsgType type, RoomError code, std::
 
 void WriteLeftRoom(std::vector<uint8_t>& out) { Frame f(out, MsgType::LeftRoom); }
 
+void WriteMoved(std::vector<uint8_t>& out, uint16_t port) {
+    Frame f(out, MsgType::Moved);
+    f.W().U16(port);
+}
+
 void WritePlayer(std::vector<uint8_t>& out, MsgType type, const Player& player) {
     Frame f(out, type);
     f.W().I32(player.actorNumber);

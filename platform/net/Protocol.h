@@ -18,6 +18,9 @@
 //                                            Instantiated  i32 view, i32 owner, prefab, vec3, quat
 //                                            RpcRelay      u8 delivery, i32 sender, i32 view,
 //                                                          method, u8 n, values
+//                                            Moved         u16 port
+// Moved answers a CreateRoom or JoinRoom whose room another worker of the server holds: the
+// client connects to that port (same host), says Hello and asks again there.
 // An ENet disconnect carries a WireDisconnect code; zero means the peer timed out.
 #pragma once
 
@@ -54,6 +57,7 @@ enum class MsgType : uint8_t {
     MasterChanged = 108,
     Instantiated = 109,
     RpcRelay = 110,
+    Moved = 111,
 };
 
 enum class WireDisconnect : uint32_t {
@@ -110,6 +114,7 @@ void WriteLeftRoom(std::vector<uint8_t>& out);
 void WritePlayer(std::vector<uint8_t>& out, MsgType type, const Player& player);
 void WriteMasterChanged(std::vector<uint8_t>& out, int actor);
 void WriteInstantiated(std::vector<uint8_t>& out, const NetObjectInfo& object);
+void WriteMoved(std::vector<uint8_t>& out, uint16_t port);
 // A relayed call: the sender, then the client's call from its view id on, unchanged.
 void WriteRpcRelay(std::vector<uint8_t>& out, RpcDelivery delivery, int senderActor, const uint8_t* fromViewId,
                    size_t bytes);

@@ -215,6 +215,23 @@ bool RoomServer::Start() {
     return true;
 }
 
+void RoomServer::SetWorkers(std::vector<uint16_t> ports, size_t self) {
+    mWorkerPorts = std::move(ports);
+    mWorker = self;
+}
+
+size_t RoomServer::WorkerOf(std::string_view region, std::string_view name, size_t count) {
+    // FNV-1a: the same answer in every worker and every run.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](std::string_view text) {
+        for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    };
+    mix(region);
+    mix("/");
+    mix(name);
+    return count == 0 ? 0 : static_cast<size_t>(hash % count);
+}
+
 void RoomServer::Run() {
     const uint32_t waitMs = mSettings.spin ? 0 : 1;
     while (!mStopRequested.load() && Running()) Poll(waitMs);
@@ -640,6 +657,14 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     if (session.room) return refuse(RoomError::NotReady, "Already in a room");
     if (name.empty()) return refuse(RoomError::InvalidArguments, "Room name length out of range");
     if (!IsPrintableName(name)) return refuse(RoomError::InvalidArguments, "Room name holds a character that is not printable");
+
+    if (mWorkerPorts.size() > 1) {
+        const size_t worker = WorkerOf(session.region, name, mWorkerPorts.size());
+        if (worker != mWorker) {
+            protocol::WriteMoved(Out(session), mWorkerPorts[worker]);
+            return true;
+        }
+    }
 
     std::string key = RoomKey(session.region, name);
     auto it = mRooms.find(key);

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -145,6 +146,14 @@ public:
     // Closes the hosts without a word to the peers, as if the process died (fault tests).
     void Abandon();
 
+    // One worker of several (`cabin rooms --threads N`): each room belongs to the worker its
+    // region and name hash to, so both players of a room meet on one thread. A create or join
+    // of another worker's room is answered with that worker's port (ports[i] is worker i's
+    // first port). Set before traffic; one worker, or none, serves every room itself.
+    void SetWorkers(std::vector<uint16_t> ports, size_t self);
+    // The worker that holds a room, among count.
+    static size_t WorkerOf(std::string_view region, std::string_view name, size_t count);
+
     bool Running() const { return !mHosts.empty(); }
     const std::vector<uint16_t>& Ports() const { return mPorts; }
     const RoomServerStats& Stats() const { return mStats; }
@@ -195,6 +204,8 @@ private:
     RoomServerStats mStats;
     std::vector<_ENetHost*> mHosts;
     std::vector<uint16_t> mPorts;
+    std::vector<uint16_t> mWorkerPorts;  // empty: this server holds every room
+    size_t mWorker = 0;
     std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
     std::vector<Session*> mDirty;  // sessions with queued output
     std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;
