@@ -84,7 +84,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
         std::printf("director: the Director's page is at %s\n", page->Url().c_str());
         std::fflush(stdout);
     } else if (o.manual) {
-        auto typed = std::make_unique<play::ManualPilot>(*device);
+        auto typed = std::make_unique<play::ManualPilot>(*device, stdin, stdout, role == VRPlayerType::Actor);
         manual = typed.get();
         pilot = std::move(typed);
     } else if (role == VRPlayerType::Actor) {

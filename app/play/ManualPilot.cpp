@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/play/Timeline.h"
+#include "app/play/actor/ManualHeadset.h"
 
 namespace cabin::play {
 
@@ -25,7 +26,9 @@ std::string Trim(const std::string& text) {
 
 }  // namespace
 
-ManualPilot::ManualPilot(platform::Runtime& device, std::FILE* in, std::FILE* out) : Autopilot(device), mIn(in), mOut(out) {
+ManualPilot::ManualPilot(platform::Runtime& device, std::FILE* in, std::FILE* out, bool headset)
+    : Autopilot(device), mIn(in), mOut(out) {
+    if (headset) mHeadset = std::make_unique<actor::ManualHeadset>(device);
     // Reading blocks, so it has a thread of its own; lines are carried out in the device's frame.
     // The thread is left to end with the process: a blocked read cannot be called off.
     mReader = std::thread([this] {
@@ -43,6 +46,10 @@ ManualPilot::ManualPilot(platform::Runtime& device, std::FILE* in, std::FILE* ou
 }
 
 ManualPilot::~ManualPilot() = default;
+
+void ManualPilot::EveryFrame() {
+    if (mHeadset) mHeadset->Frame();
+}
 
 void ManualPilot::Print(const std::string& text) const {
     std::fputs(text.c_str(), mOut);
@@ -65,6 +72,7 @@ void ManualPilot::Act() {
     mSeen = std::move(card);
     if (mWaitUntil >= 0 && Now() < mWaitUntil) return;
     mWaitUntil = -1;
+    if (mHeadset && mHeadset->Busy()) return;  // the hands and feet first finish what they do
     std::string line;
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -87,8 +95,12 @@ void ManualPilot::Run(const std::string& command) {
     const size_t space = command.find(' ');
     const std::string verb = command.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : Trim(command.substr(space + 1));
+    std::string answer;
     if (verb == "help" || verb == "?") {
         Print(cHelp);
+        if (mHeadset) Print(actor::ManualHeadset::Help());
+    } else if (mHeadset && mHeadset->Run(verb, rest, answer)) {
+        if (!answer.empty()) Print(answer);
     } else if (verb == "quit" || verb == "exit") {
         mQuit = true;
     } else if (verb == "look") {

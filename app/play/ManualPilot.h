@@ -5,12 +5,14 @@
 //   type TEXT           type into the field on the screen (the picked one when there are several)
 //   look                print the card again; `look all` lists every visible widget
 //   wait [SECONDS]      read no further commands for a while (for scripts; default 1 s)
+//   (the VR device) grab, let go, walk, switch, teleport, turn, menu, belt: actor/ManualHeadset.h
 //   quit                end the run (so does the end of input)
 #pragma once
 
 #include <atomic>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,16 +22,22 @@
 
 namespace cabin::play {
 
+namespace actor {
+class ManualHeadset;
+}
+
 class ManualPilot : public Autopilot {
 public:
-    // Reads commands from `in` (stdin for a person) and writes cards and answers to `out`.
-    explicit ManualPilot(platform::Runtime& device, std::FILE* in = stdin, std::FILE* out = stdout);
+    // Reads commands from `in` (stdin for a person) and writes cards and answers to `out`. With
+    // `headset` the person wears the VR device's headset and moves it by commands too.
+    explicit ManualPilot(platform::Runtime& device, std::FILE* in = stdin, std::FILE* out = stdout, bool headset = false);
     ~ManualPilot() override;
     // After `quit`, or once input has ended and every command read was carried out.
     bool Finished() const { return mQuit; }
 
 protected:
     void Act() override;
+    void EveryFrame() override;
 
 private:
     void Run(const std::string& command);
@@ -47,6 +55,7 @@ private:
     ScreenCard mShown, mSeen;  // the card last printed; the one seen at the last look
     std::string mPickedField;  // path of the field `type` goes to
     double mWaitUntil = -1;
+    std::unique_ptr<actor::ManualHeadset> mHeadset;
 };
 
 }  // namespace cabin::play
