@@ -1,8 +1,9 @@
 // One frame of the VR device in the full cabin: the lobby played by both autopilots over the
 // embedded room service from fresh user data (to PreScenario when the VR player gets that far;
 // counter director_joined), then the torch in the VR player's hand, swept
-// across the room while the player steps about, so physics, the torch ray, items, doors and
-// volumes all run. Only the VR device's step is timed (µs per frame; target 111, 1% of a
+// across the room while the player steps about and, between sweeps, walks by swinging the arms
+// (arm-swing locomotion back on with the switch button), so physics, the torch ray, items,
+// doors, volumes and locomotion all run. Only the VR device's step is timed (µs per frame; target 111, 1% of a
 // 90 Hz frame); the Director's step and the gestures are left out. With record:1 the replay
 // is written as well, and its frame's work counts in the timed step.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "app/play/ActorAutopilot.h"
 #include "app/play/DirectorAutopilot.h"
 #include "app/play/actor/ItemGestures.h"
+#include "app/play/actor/LocomotionGestures.h"
 #include "app/replay/ReplayRecorder.h"
 #include "flow/GameState.h"
 #include "flow/StateMachine.h"
@@ -28,6 +30,7 @@
 namespace {
 
 using cabin::play::actor::ItemGestures;
+using cabin::play::actor::LocomotionGestures;
 using platform::Vec3;
 
 struct Cabin {
@@ -36,6 +39,7 @@ struct Cabin {
     std::unique_ptr<cabin::play::ActorAutopilot> actorPilot;
     std::unique_ptr<cabin::play::DirectorAutopilot> directorPilot;
     std::unique_ptr<ItemGestures> hands;
+    std::unique_ptr<LocomotionGestures> legs;
     bool directorJoined = false;
 
     void Step() {
@@ -44,6 +48,7 @@ struct Cabin {
         actorPilot->Tick();
         directorPilot->Tick();
         if (hands) hands->Frame();
+        if (legs) legs->Frame();
     }
     GameState StateOf(platform::Runtime& device) {
         platform::Runtime::Scope scope(device);
@@ -85,6 +90,8 @@ std::string Prepare(Cabin& c, const std::filesystem::path& folder) {
     const auto inCabin = [&] { return c.Find("VRBody/VRRig/ToolBelt/TorchSlot/Torch") || c.Find("PlayerKit/Torch"); };
     if (!c.Until([&] { return met() || (inCabin() && c.actor->time().time > 60); }, 20000)) return "the cabin never loaded";
     c.directorJoined = met();
+    // A moment for the VR player to let go of the map they just took.
+    c.Until([] { return false; }, 270);
     platform::ScriptedVrDriver* driver = nullptr;
     {
         platform::Runtime::Scope scope(*c.actor);
@@ -103,6 +110,13 @@ std::string Prepare(Cabin& c, const std::filesystem::path& folder) {
     // Lit in the hand: off the belt it lies at the scene's root, off the crate where it was.
     if (!c.Until([&] { return !c.hands->Busy() && (c.Find("Torch/Beam") || c.Find("PlayerKit/Torch/Beam")); }, 600))
         return "the torch was not taken";
+    // Walking by arm swings again: the tutorial ended on teleporting.
+    c.legs = std::make_unique<LocomotionGestures>(*c.actor, *driver);
+    if (!c.Find("VRBody/Movement/ArmSwing")) {
+        c.legs->SwitchMovement();
+        if (!c.Until([&] { return !c.legs->Busy() && c.Find("VRBody/Movement/ArmSwing"); }, 300))
+            return "the switch button did not bring back arm swinging";
+    }
     return {};
 }
 
@@ -124,12 +138,18 @@ void ActorFrameInTheCabin(benchmark::State& state) {
                     recorder->WatchDirector(*c.director);
                 }
             }
-            // Sweep the beam over the room and pace about, as a searching player does.
+            // Sweep the beam over the room and pace about, as a searching player does; every
+            // other two seconds, a second's jog one way and then back.
             const Vec3 centre = c.Where("VRBody");
             const Vec3 spots[] = {{2, 1, 2}, {-2, 0.5f, 3}, {0, 1.5f, -2}, {3, 0.2f, -1}};
-            int frame = 0;
+            const char* head = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
+            int frame = 0, walks = 0;
+            float walked = 0;
+            Vec3 last = c.Where(head);
             for (auto _ : state) {
-                if (!c.hands->Busy()) {
+                const bool walking = (frame / 180) % 2 == 1;
+                if (walking && !c.legs->Busy() && frame % 180 == 0) c.legs->Walk(walks++ % 2 ? 180.0f : 0.0f, 1.0);
+                if (!walking && !c.hands->Busy() && !c.legs->Busy()) {
                     const Vec3 spot = centre + spots[(frame / 45) % 4];
                     c.hands->PointAt(ItemGestures::Hand::Right, spot);
                     if ((frame / 45) % 8 == 3) c.hands->StepTowards(centre + spots[(frame / 90) % 4] * 0.2f, 0.1f);
@@ -142,15 +162,21 @@ void ActorFrameInTheCabin(benchmark::State& state) {
                 c.director->Step();
                 c.actorPilot->Tick();
                 c.directorPilot->Tick();
-                c.hands->Frame();
+                if (c.legs->Busy()) c.legs->Frame();
+                else c.hands->Frame();
+                const Vec3 now = c.Where(head);
+                if (walking) walked += glm::length(Vec3(now.x - last.x, 0, now.z - last.z));
+                last = now;
                 ++frame;
             }
             state.counters["frames"] = frame;
+            state.counters["walked_m"] = walked;
             state.counters["director_joined"] = c.directorJoined ? 1 : 0;
         }
         c.actorPilot.reset();
         c.directorPilot.reset();
         c.hands.reset();
+        c.legs.reset();
         c.actor.reset();
         c.director.reset();
     }

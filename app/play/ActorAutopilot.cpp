@@ -82,6 +82,12 @@ void ActorAutopilot::Act() {
     std::string instruction;
     if (popUp && !popUp->text.empty() && SeenFor(popUp->path, cReadingSeconds)) instruction = popUp->text;
     else if (message && !message->text.empty() && SeenFor(message->path, cReadingSeconds)) instruction = message->text;
+    if (instruction != mFollowing && !mFollowing.empty() && mHands->Holding(Hand::Right)) {
+        // Done with what it was taken for: it goes back on the belt.
+        Say("lets go of what it holds");
+        mHands->Release(Hand::Right);
+        mHands->Rest(Hand::Right);
+    }
     if (instruction.empty()) return;
     if (instruction != mFollowing) {
         mFollowing = instruction;

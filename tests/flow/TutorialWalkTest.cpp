@@ -95,6 +95,29 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The controls part done as a player does it, up to the knock hint with the map in hand.
+    ::testing::AssertionResult ThroughTheControls() {
+        if (auto r = ThroughRequirements(); !r) return r;
+        if (auto r = TakeFromCrate("PlayerKit/Torch"); !r) return r;
+        if (auto r = ReachStep("Tut03_ReleaseTorch", 90); !r) return r;
+        hands->Release(Hand::Right);
+        hands->Rest(Hand::Right);
+        if (auto r = ReachStep("Tut04_ArmMovement", 240); !r) return r;
+        legs->Walk(180.0f, 4.0);
+        if (auto r = ReachStep("Tut05_SwitchMovement", 600); !r) return r;
+        Settle();
+        legs->SwitchMovement();
+        if (auto r = ReachStep("Tut06_TeleMovement", 120); !r) return r;
+        Settle();
+        legs->TeleportTowards(Where("PlayerKit/Map"), 1.0f);
+        Settle();
+        legs->Turn(true);
+        if (auto r = ReachStep("Hint07_PickUpMap", 240); !r) return r;
+        if (auto r = TakeFromCrate("PlayerKit/Map"); !r) return r;
+        return ReachStep("Hint08_KnockDoor", 90);
+    }
+    bool MessageShown() { return !TwoDevices::Visible(d.actor(), "Text", kVrMessage).empty(); }
+
     platform::ScriptedVrDriver* driver = nullptr;
     std::unique_ptr<ItemGestures> hands;
     std::unique_ptr<LocomotionGestures> legs;
@@ -169,6 +192,27 @@ TEST_F(Tutorial, TheRequirementsPanelInTheWorldLeavesThePlayerFreeAndTheHandPane
     ASSERT_TRUE(Settle());
     EXPECT_TRUE(TwoDevices::Visible(d.actor(), "Button", kPanelClose).empty());
     EXPECT_FALSE(Entered("Tut03_ReleaseTorch"));  // closing the hand panel is not the torch
+}
+
+// The knock hint waits for the Director: hidden while the player is alone, shown 10 s after the
+// Director joins.
+TEST_F(Tutorial, TheKnockHintShowsTenSecondsAfterTheDirectorJoins) {
+    ASSERT_TRUE(ThroughTheControls());
+    ASSERT_TRUE(Settle());
+    EXPECT_FALSE(MessageShown());
+    ASSERT_TRUE(Until([&] { return !TwoDevices::TextOf(d.actor(), kPaperName).empty(); }, 300));
+    const std::string room = TwoDevices::TextOf(d.actor(), kPaperName);
+    Until([] { return false; }, 90 * 12);  // alone, it never comes
+    EXPECT_FALSE(MessageShown());
+    EXPECT_FALSE(TwoDevices::Logged(d.actor(), LogLevel::Warning, "waiting..."));
+
+    ASSERT_TRUE(DirectorToJoinRoom());
+    ASSERT_TRUE(TypeAndJoin(Lower(room), 1));
+    ASSERT_TRUE(Until([&] { return TwoDevices::Logged(d.actor(), LogLevel::Warning, "waiting..."); }, 90));
+    const double joined = d.actor().rt->time().time;
+    ASSERT_TRUE(Until([&] { return MessageShown(); }, 90 * 12));
+    EXPECT_NEAR(d.actor().rt->time().time - joined, 10.0, 0.05);
+    EXPECT_NE(TwoDevices::TextOf(d.actor(), kVrMessage).find("knock"), std::string::npos);
 }
 
 }  // namespace

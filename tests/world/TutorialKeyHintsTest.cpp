@@ -1,0 +1,83 @@
+// The tutorial's key hints while the game runs: the first key found, then the lock or two more
+// keys. Keys are taken with the headset's hand (grip button) as in the game; the hint steps sit
+// under the tutorial's state machine as in the VR device's scene.
+#include <gtest/gtest.h>
+
+#include "CabinPieces.h"
+#include "platform/core/Settings.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialStateMachine.h"
+
+using namespace platform;
+using cabin_world_test::CabinPieces;
+
+namespace {
+
+std::string Key(const std::string& name, const std::string& area, float x) {
+    return R"({"name": ")" + name + R"(", "tag": "VR_OBJECT", "position": [)" + std::to_string(x) + R"(, 1, 0],
+      "components": [{"type": "KeyObject", "SpawnLocation": ")" + area + R"("},
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+        {"type": "BoxCollider", "size": [0.1, 0.03, 0.05]},
+        {"type": "KeyObjectGrabbable"}]})";
+}
+
+const char* kTutorial = R"(
+  {"name": "Tutorial", "components": [{"type": "TutorialController", "_TutorialStateMachine": {"ref": "Tutorial/Steps"}}],
+   "children": [{"name": "Steps", "components": [{"type": "TutorialStateMachine"}], "children": [
+     {"name": "Hint09_KeyCollected", "components": [{"type": "Hint09_KeyCollected", "_BodyText": "You found a key!", "_ShowMessageOnEnter": false}]},
+     {"name": "Hint10_KeyUsed", "components": [{"type": "Hint10_KeyUsed", "_BodyText": "The lock is open.", "_ShowMessageOnEnter": false}]},
+     {"name": "Tut_Complete", "components": [{"type": "Tut_Complete"}]}]}]})";
+
+class KeyHints : public CabinPieces {
+protected:
+    void SetUp() override {
+        Boot(std::string(kTutorial) + R"(, {"name": "Keys", "components": [{"type": "KeyObjectSpawner", "_ShuffleKeys": false,
+              "_OrderSequentially": true}], "children": [)" + Key("First", "Any", 20) + "," +
+             Key("Second", "Kitchen", 22) + "," + Key("Third", "Bedroom", 24) + "]}");
+        auto s = actor->Enter();
+        // The game loop brings each key in after the one before is found.
+        KeyObjectManager::Get()->SpawnKey(0);
+        mReveal = KeyObjectManager::Get()->OnCollectedKeysChanged.Add([](int count) {
+            if (count < KeyObjectManager::cNumberOfKeyObjects) KeyObjectManager::Get()->SpawnKey(count);
+        });
+        Machine()->InitialiseGameStates();
+        Machine()->ChangeState(TutorialState::Hint09_KeyCollected);  // the knock was heard
+    }
+    TutorialStateMachine* Machine() { return TutorialController::Get()->GetTutorialStateMachine(); }
+    TutorialState Current() {
+        auto s = actor->Enter();
+        return Machine()->CurrentState();
+    }
+    void PickUp(const std::string& name) {
+        Vec3 at;
+        {
+            auto s = actor->Enter();
+            at = GameObject::Find("Keys/" + name)->transform().position();
+        }
+        MoveHand(at);
+        Press(RHandTrigger);
+        ParkHand();
+    }
+
+    Subscription mReveal;
+};
+
+}  // namespace
+
+TEST_F(KeyHints, TwoMoreKeysWithoutOpeningALockCompleteTheTutorial) {
+    PickUp("First");
+    EXPECT_EQ(Current(), TutorialState::Hint09_KeyCollected);  // the found-key message shows a while
+    Step(90 * 4 + 10);
+    ASSERT_EQ(Current(), TutorialState::Hint10_KeyUsed);
+    EXPECT_FALSE(Logged(*actor, LogLevel::Info, "TUTORIAL CONTROLLER: Tutorial complete!"));
+
+    PickUp("Second");
+    Step(3);
+    EXPECT_EQ(Current(), TutorialState::Hint10_KeyUsed);
+    PickUp("Third");
+    Step(3);
+    EXPECT_EQ(Current(), TutorialState::Tut_Complete);
+    EXPECT_TRUE(Logged(*actor, LogLevel::Info, "TUTORIAL CONTROLLER: Tutorial complete!"));
+    auto s = actor->Enter();
+    EXPECT_EQ(actor->rt->GetSettings().GetInt(TutorialController::FIRST_PLAY_KEY), 1);
+}
