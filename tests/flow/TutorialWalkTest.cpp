@@ -8,7 +8,6 @@
 #include "platform/core/Transform.h"
 #include "platform/vr/VrDriver.h"
 #include "platform/vr/VrService.h"
-#include "platform/physics/BoxCollider.h"
 
 using namespace flow_test;
 using cabin::play::actor::ItemGestures;
@@ -67,13 +66,6 @@ protected:
         return platform::GameObject::Find(path) != nullptr;
     }
     Vec3 Head() { return Where("VRBody/VRRig/TrackingSpace/CenterEyeAnchor"); }
-    // Open ground where the player stands, for a teleport to land on.
-    void GroundAround(const Vec3& at) {
-        auto scope = d.actor().Enter();
-        auto* ground = platform::GameObject::Create("Ground");
-        ground->transform().SetPosition({at.x, -0.5f, at.z});
-        ground->AddComponent<platform::BoxCollider>()->SetSize({20, 1, 20});
-    }
 
     // Warning, then the requirements panel read and closed.
     ::testing::AssertionResult ThroughRequirements() {
@@ -165,7 +157,6 @@ TEST_F(Tutorial, AFirstTimePlayerLearnsEachControlInTurnAndEachStepWaitsForItsOw
     Until([] { return false; }, 90);
     EXPECT_FALSE(Entered("Hint07_PickUpMap"));
     const Vec3 standing = Head();
-    GroundAround(standing);
     legs->Teleport(2.0f);
     ASSERT_TRUE(ReachStep("Hint07_PickUpMap", 240));
     const Vec3 landed = Head();

@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialStateMachine.h"
+#include "world/doors/DoorObject.h"
 
 using namespace platform;
 using cabin_world_test::CabinPieces;
@@ -28,10 +29,26 @@ const char* kTutorial = R"(
      {"name": "Hint10_KeyUsed", "components": [{"type": "Hint10_KeyUsed", "_BodyText": "The lock is open.", "_ShowMessageOnEnter": false}]},
      {"name": "Tut_Complete", "components": [{"type": "Tut_Complete"}]}]}]})";
 
+// A kitchen door at x 10 with a padlock, which shuts and locks behind the player.
+const char* kKitchenDoor = R"(
+  {"name": "Doors", "components": [{"type": "DoorController"}]},
+  {"name": "KitchenDoor", "position": [10, 0, 0], "components": [{"type": "Animator"},
+    {"type": "DoorObject", "_Animator": {"ref": "KitchenDoor"}, "_DoorId": "Kitchen", "_DoorGrabbable": {"ref": "KitchenDoor/Handle"},
+     "_DoorAreaShut": {"ref": "KitchenDoor/Area"}, "_Locks": [{"ref": "KitchenDoor/Padlock"}]}], "children": [
+    {"name": "Handle", "position": [0.4, 1, 0], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [0.15, 0.15, 0.15]}, {"type": "DoorGrabbable"}]},
+    {"name": "Area", "position": [0, 1, 1.5], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [1.2, 2, 1]}, {"type": "DoorAreaShut"}]},
+    {"name": "Padlock", "position": [0, 1.2, -0.4], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [0.2, 0.2, 0.2]}, {"type": "LockObject"}]}]})";
+const Vec3 kKitchenHandle{10.4f, 1, 0};
+const Vec3 kKitchenArea{10, 0.2f, 1.5f};
+const Vec3 kPadlock{10, 1.2f, -0.4f};
+
 class KeyHints : public CabinPieces {
 protected:
     void SetUp() override {
-        Boot(std::string(kTutorial) + R"(, {"name": "Keys", "components": [{"type": "KeyObjectSpawner", "_ShuffleKeys": false,
+        Boot(std::string(kTutorial) + "," + kKitchenDoor + R"(, {"name": "Keys", "components": [{"type": "KeyObjectSpawner", "_ShuffleKeys": false,
               "_OrderSequentially": true}], "children": [)" + Key("First", "Any", 20) + "," +
              Key("Second", "Kitchen", 22) + "," + Key("Third", "Bedroom", 24) + "]}");
         auto s = actor->Enter();
@@ -59,6 +76,30 @@ protected:
         ParkHand();
     }
 
+    // Through the kitchen door, which shuts and locks behind.
+    void PassTheKitchenDoor() {
+        MoveHand(kKitchenHandle);
+        Press(RHandTrigger);
+        ParkHand();
+        MoveBody(kKitchenArea);
+        ParkBody();
+    }
+    // A key taken in the hand and let go at the padlock.
+    void UnlockWith(const std::string& name) {
+        Vec3 at;
+        {
+            auto s = actor->Enter();
+            at = GameObject::Find("Keys/" + name)->transform().position();
+        }
+        MoveHand(at);
+        headset->Press(RHandTrigger);
+        Step(2);
+        MoveHand(kPadlock);
+        headset->Release(RHandTrigger);
+        Step(2);
+        ParkHand();
+    }
+
     Subscription mReveal;
 };
 
@@ -80,4 +121,23 @@ TEST_F(KeyHints, TwoMoreKeysWithoutOpeningALockCompleteTheTutorial) {
     EXPECT_TRUE(Logged(*actor, LogLevel::Info, "TUTORIAL CONTROLLER: Tutorial complete!"));
     auto s = actor->Enter();
     EXPECT_EQ(actor->rt->GetSettings().GetInt(TutorialController::FIRST_PLAY_KEY), 1);
+}
+
+TEST_F(KeyHints, OpeningALockCompletesTheTutorialBeforeTwoMoreKeysAreFound) {
+    PassTheKitchenDoor();
+    {
+        auto s = actor->Enter();
+        ASSERT_TRUE(GameObject::Find("KitchenDoor")->GetComponent<DoorObject>()->IsLocked());
+    }
+    PickUp("First");
+    Step(90 * 4 + 10);
+    ASSERT_EQ(Current(), TutorialState::Hint10_KeyUsed);
+    UnlockWith("Second");  // taken (one more key) and used on the padlock
+    Step(3);
+    {
+        auto s = actor->Enter();
+        EXPECT_FALSE(GameObject::Find("KitchenDoor")->GetComponent<DoorObject>()->IsLocked());
+    }
+    EXPECT_EQ(Current(), TutorialState::Tut_Complete);
+    EXPECT_TRUE(Logged(*actor, LogLevel::Info, "TUTORIAL CONTROLLER: Tutorial complete!"));
 }
