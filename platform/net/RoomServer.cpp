@@ -661,6 +661,8 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     if (mWorkerPorts.size() > 1) {
         const size_t worker = WorkerOf(session.region, name, mWorkerPorts.size());
         if (worker != mWorker) {
+            Report(session, std::string("moved to port ") + std::to_string(mWorkerPorts[worker]) + ", whose worker holds room " +
+                                std::string(name));
             protocol::WriteMoved(Out(session), mWorkerPorts[worker]);
             return true;
         }

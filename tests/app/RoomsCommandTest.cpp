@@ -105,6 +105,22 @@ TEST(RoomsCommand, ReportsEachConnectJoinAndLeaveAndItsStatus) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+// Three workers on ports of their own: a whole game played through the first worker's port,
+// its room served by whichever worker holds its name.
+TEST(RoomsCommand, ThreadsShareTheRoomsOutAndAGamePlaysAcrossThem) {
+    RoomsProcess rooms({"--port", "0", "--threads", "3", "--status-every", "0.2"});
+    ASSERT_TRUE(rooms.WaitFor("3 workers, first ports ")) << rooms.Output();
+    const std::string out = rooms.Output();
+    const size_t at = out.find("first ports ") + std::string("first ports ").size();
+    const std::string first = out.substr(at, out.find(',', at) - at);
+    const auto play = RunCabin("play --server 127.0.0.1:" + first);
+    EXPECT_EQ(play.exitCode, 0) << play.output;
+    ASSERT_TRUE(rooms.WaitFor(" joined room ")) << rooms.Output();
+    ASSERT_TRUE(rooms.WaitFor(" rooms, ")) << rooms.Output();
+    rooms.Stop();
+    EXPECT_NE(rooms.Output().find("each room is served by one of them"), std::string::npos) << rooms.Output();
+}
+
 TEST(RoomsCommand, QuietKeepsOnlyErrors) {
     UdpPort free;
     free.Close();
