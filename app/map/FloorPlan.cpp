@@ -76,6 +76,9 @@ public:
     }
 
     void Finish() {
+        for (auto& f : mPlan.shapes)
+            for (const std::string& blocker : mExitBlockers)
+                if (f.path == blocker || f.path.starts_with(blocker + "/")) f.opensWithExit = true;
         NameRooms();
         Frame();
     }
@@ -105,7 +108,11 @@ private:
             place.locked = door->IsLocked();
         }
         if (auto* key = o.GetComponent<KeyObject>()) Add(o, "key").area = platform::EnumName(key->SpawnLocation);
-        if (o.GetComponent<EndingObjectGrabbable>()) Add(o, "exit");
+        if (auto* exit = o.GetComponent<EndingObjectGrabbable>()) {
+            Add(o, "exit");
+            for (const auto& blocker : exit->disableObjects)
+                if (blocker) mExitBlockers.push_back(blocker->Path());
+        }
         if (auto* cameras = o.GetComponent<DirectorCameraController>())
             for (const auto& camera : cameras->directorCameras) {
                 if (!camera._Camera) continue;
@@ -190,6 +197,7 @@ private:
     }
 
     FloorPlan& mPlan;
+    std::vector<std::string> mExitBlockers;  // objects the exit hides when it opens
 };
 
 }  // namespace
@@ -243,7 +251,7 @@ std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector
     constexpr float cBodyHeight = 1.0f;  // a wall there stops a body; a lintel or a beam does not
     std::vector<WallCrossing> crossings;
     for (const Footprint& wall : plan.shapes) {
-        if (wall.kind != ShapeKind::Wall || wall.bottom > cBodyHeight || wall.top < cBodyHeight) continue;
+        if (wall.kind != ShapeKind::Wall || wall.opensWithExit || wall.bottom > cBodyHeight || wall.top < cBodyHeight) continue;
         std::optional<size_t> lastOutside;
         for (size_t i = 0; i < path.size(); ++i) {
             if (i > 0) {

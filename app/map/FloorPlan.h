@@ -27,6 +27,7 @@ struct Footprint {
     std::string room;  // its parent's name
     std::array<Point, 4> corners;
     float bottom = 0, top = 0;  // heights
+    bool opensWithExit = false;  // taken away when the exit opens (the gate's blocker)
 };
 
 struct Room {
@@ -72,7 +73,7 @@ struct WallCrossing {
 
 // The walls a path of head positions walks through. Steps longer than `jump` are teleports and
 // placements, not walking, and are left out; points inside a wall (a head leant into it) count
-// on the side they came from.
+// on the side they came from. A blocker the exit takes away is no wall.
 std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector<Point>& path, float jump = 1.5f);
 
 }  // namespace cabin::map

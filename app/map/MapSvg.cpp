@@ -233,25 +233,51 @@ struct Drawer {
 
     void Marks() {
         if (!overlay) return;
-        s << "<g id=\"marks\" font-family=\"sans-serif\" font-size=\"12\">\n";
-        for (const auto& m : overlay->marks) {
-            if (!Shown(m.time)) continue;
-            const std::string x = Num(c.X(m.at.x)), y = Num(c.Y(m.at.z));
-            const std::string title = "<title>" + Escape(m.kind + " " + m.label + " at " + Num(m.time) + " s") + "</title>";
-            const char* colour = m.kind == "key"                            ? "#b8860b"
-                                 : m.kind == "scare"                        ? "#7b1fa2"
-                                 : m.kind == "won"                          ? "#2e7d32"
-                                 : m.kind == "lost" || m.kind == "death"    ? "#c62828"
-                                                                            : "#37474f";
-            s << "<g class=\"mark " << Escape(m.kind) << "\">" << title;
-            if (m.kind == "key")
-                s << "<polygon points=\"" << Star(c.X(m.at.x), c.Y(m.at.z)) << "\" fill=\"" << colour
-                  << "\" stroke=\"#222\" stroke-width=\"1\"/>";
-            else
-                s << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"6\" fill=\"" << colour << "\" stroke=\"#fff\" stroke-width=\"1.5\"/>";
-            s << "<text x=\"" << Num(c.X(m.at.x) + 9) << "\" y=\"" << Num(c.Y(m.at.z) + 4) << "\" fill=\"" << colour
-              << "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" << Escape(m.label) << "</text></g>\n";
+        const auto& marks = overlay->marks;
+        auto last = [](const OverlayMark& m) { return m.kind == "key" || m.kind == "won" || m.kind == "lost" || m.kind == "death"; };
+        // A scare fired again where it was fired before gets its dot and one label for all, "×N".
+        std::vector<size_t> owner(marks.size());
+        std::vector<int> repeats(marks.size(), 1);
+        for (size_t i = 0; i < marks.size(); ++i) {
+            owner[i] = i;
+            if (last(marks[i]) || !Shown(marks[i].time)) continue;
+            for (size_t j = 0; j < i; ++j) {
+                const double dx = marks[i].at.x - marks[j].at.x, dz = marks[i].at.z - marks[j].at.z;
+                if (owner[j] == j && !last(marks[j]) && Shown(marks[j].time) && marks[j].kind == marks[i].kind &&
+                    marks[j].label == marks[i].label && dx * dx + dz * dz < 1.5 * 1.5) {
+                    owner[i] = j;
+                    ++repeats[j];
+                    break;
+                }
+            }
         }
+        s << "<g id=\"marks\" font-family=\"sans-serif\" font-size=\"12\">\n";
+        // Keys and the end go on top: they are what a game is about.
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < marks.size(); ++i) {
+                const auto& m = marks[i];
+                if (!Shown(m.time) || last(m) != (pass == 1)) continue;
+                const std::string x = Num(c.X(m.at.x)), y = Num(c.Y(m.at.z));
+                const std::string title = "<title>" + Escape(m.kind + " " + m.label + " at " + Num(m.time) + " s") + "</title>";
+                const char* colour = m.kind == "key"                            ? "#b8860b"
+                                     : m.kind == "scare"                        ? "#7b1fa2"
+                                     : m.kind == "won"                          ? "#2e7d32"
+                                     : m.kind == "lost" || m.kind == "death"    ? "#c62828"
+                                                                                : "#37474f";
+                s << "<g class=\"mark " << Escape(m.kind) << "\">" << title;
+                if (m.kind == "key")
+                    s << "<polygon points=\"" << Star(c.X(m.at.x), c.Y(m.at.z)) << "\" fill=\"" << colour
+                      << "\" stroke=\"#222\" stroke-width=\"1\"/>";
+                else
+                    s << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"6\" fill=\"" << colour << "\" stroke=\"#fff\" stroke-width=\"1.5\"/>";
+                // A key's name goes to the left of its star, clear of the scares' names on the right.
+                if (owner[i] == i)
+                    s << "<text x=\"" << Num(c.X(m.at.x) + (m.kind == "key" ? -12 : 9)) << "\" y=\"" << Num(c.Y(m.at.z) + 4)
+                      << "\"" << (m.kind == "key" ? " text-anchor=\"end\" font-weight=\"bold\"" : "") << " fill=\"" << colour
+                      << "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" << Escape(m.label)
+                      << (repeats[i] > 1 ? " ×" + std::to_string(repeats[i]) : std::string()) << "</text>";
+                s << "</g>\n";
+            }
         s << "</g>\n";
     }
 

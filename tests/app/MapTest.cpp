@@ -188,6 +188,22 @@ TEST(MapSvg, ATeleportIsDrawnAsAJumpNotAWalk) {
     EXPECT_EQ(Occurrences(svg, "class=\"jump\""), 1u);
 }
 
+// A scare fired again on the same spot gets one label for all; the keys go on top of the scares.
+TEST(MapSvg, RepeatedScaresShareALabelAndKeysAreDrawnOverThem) {
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const auto plan = cabin::map::ReadFloorPlan(*hut.scene);
+    cabin::map::MapOverlay overlay;
+    overlay.path = {{0.0, {1, 1}, 0}, {9.0, {1.2f, 1}, 0}};
+    overlay.marks = {{1, "scare", "Whisper", {1, 1}},     {2, "key", "key 1", {1, 1}}, {3, "scare", "Whisper", {1.3f, 1}},
+                     {4, "scare", "Whisper", {1.1f, 1.2f}}, {5, "scare", "Whisper", {3, 3}}};
+    const std::string svg = cabin::map::DrawMapSvg(plan, &overlay);
+    EXPECT_EQ(Occurrences(svg, "class=\"mark scare\""), 4u);
+    EXPECT_EQ(Occurrences(svg, ">Whisper ×3</text>"), 1u);
+    EXPECT_EQ(Occurrences(svg, ">Whisper</text>"), 1u) << "the one far off is labelled on its own";
+    EXPECT_GT(svg.find("class=\"mark key\""), svg.rfind("class=\"mark scare\""));
+}
+
 // The game's own cabin: every collider footprint, door, key place and camera is drawn once, and
 // each room's name sits on its own floor, clear of the other rooms.
 TEST(MapSvg, TheAuthoredCabinDrawsEachPieceOnceAndNamesEachRoomOnItsOwnFloor) {
