@@ -50,10 +50,13 @@ fs::path ReturningPair() {
     const fs::path played = folder / "played";
     FileLock lock(fs::temp_directory_path() / "cabin-test-returning.lock");
     if (!fs::exists(played)) {
-        // Earlier builds' first visits go.
+        // Earlier builds' first visits go once they are old: each test program and each build tree
+        // has a key of its own, and another one may be copying its folder right now.
         std::error_code ec;
+        const auto stale = fs::file_time_type::clock::now() - std::chrono::hours(6);
         for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ec))
-            if (entry.path().filename().string().starts_with("cabin-test-returning-") && entry.is_directory())
+            if (entry.path().filename().string().starts_with("cabin-test-returning-") && entry.is_directory() &&
+                entry.last_write_time(ec) < stale)
                 fs::remove_all(entry.path(), ec);
         cabin::play::PlaySettings settings;
         settings.content = GameContent();
