@@ -9,6 +9,7 @@
 #include "world/EnvironmentManager.h"
 #include "world/actor/ActorController.h"
 #include "world/items/ItemController.h"
+#include "world/keys/KeyObjectManager.h"
 
 CABIN_REGISTER_COMPONENT(RestartManager);
 
@@ -24,6 +25,8 @@ void RestartManager::ResetActorData() {
     ResetTriggerMap();
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
     if (ActorController* controller = ActorController::Get()) controller->RestartMovement();
+    // Forgotten before the reload, so the next scenario waits for the new cabin's keys.
+    if (KeyObjectManager* keys = KeyObjectManager::Get()) keys->Reset();
     if (auto* items = TelvoStudios::ItemSystem::ItemController::Get()) items->ClearInventory();
     OnRestart.Invoke();
 }

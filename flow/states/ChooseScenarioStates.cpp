@@ -9,6 +9,7 @@
 #include "ui/ShowScreenAs.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
+#include "world/keys/KeyObjectManager.h"
 
 CABIN_REGISTER_COMPONENT(Director_ChooseScenario);
 CABIN_REGISTER_COMPONENT(Actor_ChooseScenario);
@@ -40,6 +41,8 @@ void Actor_ChooseScenario::OnEnter() {
         screen->ShowMessage(false, false);
     }
     if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->HideKnockKnock();
+    // The positions go out before the Director's first key state of the scenario.
+    if (KeyObjectManager* keys = KeyObjectManager::Get()) keys->SyncKeyObjects();
 }
 
 void Actor_ChooseScenario::OnExit(GameState) {

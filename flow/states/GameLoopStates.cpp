@@ -9,6 +9,9 @@
 #include "ui/ShowScreenAs.h"
 #include "vrui/ActorScreenContracts.h"
 #include "vrui/ActorView.h"
+#include "world/doors/DoorController.h"
+#include "world/hints/VRObjectiveDisplayController.h"
+#include "world/keys/KeyObjectManager.h"
 
 CABIN_REGISTER_COMPONENT(Director_GameLoop);
 CABIN_REGISTER_COMPONENT(Actor_GameLoop);
@@ -53,14 +56,28 @@ void Director_GameLoop::SelectTrigger(const std::string& triggerId) {
 
 void Actor_GameLoop::OnEnter() {
     auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop);
+    if (VRObjectiveDisplayController* objectives = VRObjectiveDisplayController::Get()) objectives->ShowObjectives(0);
     if (screen) screen->HideMessage(false, false);
     if (ActorNetworkedData* data = ActorNetworkedData::Get())
         mKeysChanged = data->OnCollectedKeysChanged.Add([this](int n) { OnKeysChanged(n); });
+    // The game opens it, whatever it holds against the player's hand.
+    if (DoorController* doors = DoorController::Get()) doors->OpenFrontDoor();
 }
 
 void Actor_GameLoop::OnExit(GameState) { mKeysChanged.Reset(); }
 
 void Actor_GameLoop::OnKeysChanged(int keysFound) {
-    if (keysFound > ActorNetworkedData::cNumberOfKeys - 1) return;
-    platform::Log::Warning("spawning key " + std::to_string(keysFound));
+    KeyObjectManager* keys = KeyObjectManager::Get();
+    if (keysFound > ActorNetworkedData::cNumberOfKeys - 1) {
+        if (keys) keys->SpawnExit();
+        // The way out stays open: no door shuts behind the player, the front door gives way.
+        if (DoorController* doors = DoorController::Get()) {
+            doors->AllowClosingDoors = false;
+            doors->IsFrontDoorLocked = false;
+        }
+    } else {
+        platform::Log::Warning("spawning key " + std::to_string(keysFound));
+        if (keys) keys->SpawnKey(keysFound);
+    }
+    if (VRObjectiveDisplayController* objectives = VRObjectiveDisplayController::Get()) objectives->ShowObjectives(keysFound);
 }

@@ -7,6 +7,8 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "util/StringExtensions.h"
+#include "world/doors/DoorController.h"
+#include "world/hints/VRObjectiveDisplayController.h"
 
 CABIN_REGISTER_COMPONENT(Director_PreScenario);
 CABIN_REGISTER_COMPONENT(Actor_PreScenario);
@@ -46,5 +48,7 @@ platform::Routine Director_PreScenario::ShowKnockNoteWhenPaperExists() {
 void Director_PreScenario::OpenDoor() { StateMachine::Get()->ChangeState(GameState::ChooseScenario); }
 
 void Actor_PreScenario::OnEnter() {
+    if (VRObjectiveDisplayController* objectives = VRObjectiveDisplayController::Get()) objectives->HideObjectives();
     if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->ShowKnockKnock();
+    if (DoorController* doors = DoorController::Get()) doors->EnableFrontDoorKnock();
 }
