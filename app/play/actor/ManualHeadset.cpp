@@ -39,13 +39,14 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Where a thing a person names lies: the kit beside them first, else anything so named.
+// Where a thing a person names lies: the kit beside them, their belt, else anything so named.
 platform::GameObject* Thing(const std::string& name) {
     if (name.empty()) return nullptr;
     std::string title = Lower(name);
     title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
-    if (auto* kit = platform::GameObject::Find("PlayerKit/" + title)) return kit;
-    return platform::GameObject::Find(title);
+    for (const std::string& path : {"PlayerKit/" + title, "VRBody/VRRig/ToolBelt/" + title + "Slot/" + title, title})
+        if (auto* thing = platform::GameObject::Find(path)) return thing;
+    return nullptr;
 }
 
 }  // namespace
