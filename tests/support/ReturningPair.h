@@ -5,11 +5,13 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace testing_support {
 
-// The folder holding "actor" and "director", the two devices' user data after their first
-// visit; played on first use (other processes wait for it), fails the test when it cannot be.
-std::filesystem::path ReturningPair();
+// Copies the user data of `device` ("actor" or "director") after the pair's first visit into
+// `to`; the visit is played on first use (other processes wait for it). False, with the test
+// failed, when it cannot be played.
+bool CopyKeptUserData(const std::string& device, const std::filesystem::path& to);
 
 }  // namespace testing_support

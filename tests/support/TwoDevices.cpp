@@ -34,10 +34,7 @@ void TwoDevices::StartReturning(bool directorToo) {
 std::filesystem::path TwoDevices::KeptUserData(const std::string& device) {
     static int copies = 0;
     const std::filesystem::path to = mFolders.Folder("kept-" + device + std::to_string(copies++));
-    const std::filesystem::path pair = ReturningPair();
-    if (!pair.empty())
-        std::filesystem::copy(pair / device, to,
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    CopyKeptUserData(device, to);
     return to;
 }
 
