@@ -25,7 +25,9 @@ struct PlayOptions {
     std::string content;
     std::string server;
     std::string userData;
-    int frames = 20000;
+    int frames = 0;  // 0: a quarter of an hour of game time per game
+    int games = 1;
+    bool lose = false;
     uint64_t seed = 1;
     bool realtime = false;
     Verbosity verbosity;
@@ -71,6 +73,10 @@ int Play(const PlayOptions& o) {
     if (!PrepareContent(o.content, content)) return 1;
     const auto folder = RunFolder(o);
     play::PlaySettings settings{content, folder, o.server, o.seed, realtime, o.verbosity.verbose, o.verbosity.quiet, o.timeServer};
+    settings.games = o.games;
+    settings.lose = o.lose;
+    const int mostFrames = o.frames > 0 ? o.frames : 90 * 900 * o.games;
+    bool asAsked = false;
     if (!o.noRecord) settings.record = o.record.empty() ? folder / "replay.jsonl" : std::filesystem::path(o.record);
     size_t recordedSamples = 0, recordedEvents = 0;
     std::string actorState, directorState;
@@ -117,7 +123,7 @@ int Play(const PlayOptions& o) {
             const auto frameTime =
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
             auto next = wallStart;
-            for (; frame < o.frames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+            for (; frame < mostFrames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
                 session.Step();
                 if (page) {
                     page->Frame();
@@ -133,6 +139,11 @@ int Play(const PlayOptions& o) {
             recordedEvents = recorder->events();
         }
         contentErrors = session.ContentErrors();
+        asAsked = session.EndedAsAsked();
+        if (!failedToStart && session.report()) {
+            session.report()->PrintSummary(stdout);
+            std::fflush(stdout);
+        }
         actorState = session.ActorState();
         directorState = session.DirectorState();
     }
@@ -155,11 +166,16 @@ int Play(const PlayOptions& o) {
         return 130;
     }
     if (!done) {
-        std::fprintf(stderr, "play: after %d frames the Actor is in %s and the Director in %s, not both in PreScenario\n",
-                     frame, actorState.c_str(), directorState.c_str());
+        std::fprintf(stderr, "play: after %d frames the Actor is in %s and the Director in %s, %d game%s not played to the end\n",
+                     frame, actorState.c_str(), directorState.c_str(), o.games, o.games == 1 ? "" : "s");
         return 1;
     }
-    std::printf("play: both devices reached PreScenario after %d frames (%.3f s of wall time)\n", frame, wall);
+    if (!asAsked) {
+        std::fprintf(stderr, "play: a game ended otherwise than asked (the Actor was to %s)\n", o.lose ? "be caught" : "escape");
+        return 1;
+    }
+    std::printf("play: %d game%s played, each %s, after %d frames (%.3f s of wall time)\n", o.games, o.games == 1 ? "" : "s",
+                o.lose ? "lost" : "won", frame, wall);
     return 0;
 }
 
@@ -171,9 +187,13 @@ void AddPlayCommand(CLI::App& app) {
                                                 "stepped in turn, each driven by its autopilot; prints a timeline.");
     AddContentOption(*play, options->content);
     play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server (default: the embedded room service)");
-    play->add_option("--frames", options->frames, "Most frames to run (simulated clock, 90 a second; see --realtime)")
-        ->capture_default_str()
+    play->add_option("--frames", options->frames,
+                     "Most frames to run (simulated clock, 90 a second; see --realtime; default: 15 minutes a game)")
         ->check(CLI::Range(1, 100000000));
+    play->add_option("--games", options->games, "Games to play, with a restart between them")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    play->add_flag("--lose", options->lose, "The VR player gets caught (walks into the well) instead of escaping");
     CLI::Option* seed =
         play->add_option("--seed", options->seed, "Random seed (default 1; with --server, a new one each run)");
     play->add_option("--user-data", options->userData, "Keep the devices' user data here (default: a fresh folder per run)");

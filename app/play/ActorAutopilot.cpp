@@ -5,6 +5,7 @@
 #include "app/play/actor/ItemGestures.h"
 #include "app/play/actor/LocomotionGestures.h"
 #include "platform/core/GameObject.h"
+#include "app/play/actor/GamePilot.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/vr/VrDriver.h"
@@ -36,6 +37,8 @@ ActorAutopilot::ActorAutopilot(platform::Runtime& device) : Autopilot(device) {
     driver->state.leftHand.position = {-0.2f, 1.0f, 0.2f};
     driver->state.rightHand.position = {0.2f, 1.0f, 0.2f};
     mDriver = driver.get();
+    mGame = std::make_unique<actor::GamePilot>(device, *mDriver);
+    mGame->SetNarrator([this](const std::string& line) { Say(line); });
     device.Service<platform::VrService>().SetDriver(std::move(driver));
     mHands = std::make_unique<ItemGestures>(device, *mDriver);
     mLegs = std::make_unique<actor::LocomotionGestures>(device, *mDriver);
@@ -46,6 +49,7 @@ ActorAutopilot::~ActorAutopilot() = default;
 void ActorAutopilot::EveryFrame() {
     mHands->Frame();
     mLegs->Frame();
+    mGame->Frame();
 }
 
 bool ActorAutopilot::Busy() const { return mHands->Busy() || mLegs->Busy(); }
@@ -65,6 +69,7 @@ void ActorAutopilot::Act() {
         if (!seen.empty()) Say("reads out the room name \"" + seen + "\"");
     }
     if (Busy()) return;
+    if (mGame->Act(mScreen)) return;
     if (const auto* cont = mScreen.Find("Button", "/Warning/ContinueButton"); cont && cont->interactable) {
         if (SeenFor(cont->path, cReadingSeconds)) Tap(cont->path, "\"I understand\" on the warning");
         return;

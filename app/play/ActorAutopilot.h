@@ -21,6 +21,7 @@ namespace cabin::play {
 namespace actor {
 class ItemGestures;
 class LocomotionGestures;
+class GamePilot;
 }  // namespace actor
 
 class ActorAutopilot : public Autopilot {
@@ -28,6 +29,8 @@ public:
     // Puts the headset on the device (its VR driver).
     explicit ActorAutopilot(platform::Runtime& device);
     ~ActorAutopilot() override;
+    // The game in the cabin, from the knock to the end (actor/GamePilot).
+    actor::GamePilot& game() { return *mGame; }
     // What the VR player reads out to the Director: the name on the paper, when visible.
     const std::string& SpokenRoomName() const { return mSpoken; }
 
@@ -51,6 +54,7 @@ private:
     double mStageAt = 0;     // when that stage began
     platform::Vec3 mAimedFrom{0};  // where the head was when the teleport was aimed
     int mMissedTeleports = 0;      // teleports that left the view where it was
+    std::unique_ptr<actor::GamePilot> mGame;
     std::string mSpoken;
 };
 

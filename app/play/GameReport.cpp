@@ -12,6 +12,7 @@
 #include "triggers/TriggerMapNodes.h"
 #include "data/TelvoDataHandler.h"
 #include "world/EnvironmentManager.h"
+#include "world/doors/DoorController.h"
 
 namespace cabin::play {
 
@@ -94,6 +95,7 @@ void GameReport::Frame() {
     GameRecord* game = Current();
     if (!game) return;
     platform::Runtime::Scope scope(mActor);
+    WatchDoors(*game);
     TriggerController* triggers = TriggerController::Get();
     if (!triggers) return;
     const auto& active = triggers->ActiveTriggers();
@@ -102,6 +104,26 @@ void GameReport::Frame() {
         const std::string name = TriggerName(active[mScaresSeen]);
         game->scares.push_back(name);
         mTimeline.Note(mActor, "scare \"" + name + "\" plays");
+    }
+}
+
+void GameReport::WatchDoors(GameRecord& game) {
+    DoorController* doors = DoorController::Get();
+    if (doors != mDoorsSeenOn) {
+        // A reloaded cabin: its doors start over.
+        mDoorsSeenOn = doors;
+        mLocked.clear();
+    }
+    if (!doors) return;
+    for (const auto& door : doors->_Doors) {
+        if (!door) continue;
+        const bool locked = door->IsLocked();
+        auto [it, fresh] = mLocked.emplace(door->DoorId(), locked);
+        if (fresh || it->second == locked) continue;
+        it->second = locked;
+        if (locked) continue;
+        ++game.doorsUnlocked;
+        mTimeline.Note(mActor, "door \"" + door->DoorId() + "\" unlocked");
     }
 }
 

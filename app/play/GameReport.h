@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,16 @@ public:
 private:
     void OnDirectorState(int state);
     GameRecord* Current();
+    void WatchDoors(GameRecord& game);
 
     platform::Runtime& mActor;
     platform::Runtime& mDirector;
     Timeline& mTimeline;
     std::vector<GameRecord> mGames;
     size_t mScaresSeen = 0;
-    platform::Subscription mStates, mKeys, mDoors;
+    const void* mDoorsSeenOn = nullptr;  // the door controller whose doors are in mLocked
+    std::map<std::string, bool> mLocked;
+    platform::Subscription mStates, mKeys;
 };
 
 }  // namespace cabin::play

@@ -1,6 +1,7 @@
 #include "app/play/PlaySession.h"
 
 #include "platform/core/Resources.h"
+#include "app/play/actor/GamePilot.h"
 #include "platform/core/Settings.h"
 
 namespace cabin::play {
@@ -46,6 +47,7 @@ bool PlaySession::Start(std::string& error) {
         mRecorder->WatchDirector(*mDirector);
     }
     mActorPilot = std::make_unique<ActorAutopilot>(*mActor);
+    mActorPilot->game().SetLose(mSettings.lose);
     ActorAutopilot* actorPilot = mActorPilot.get();
     mDirectorPilot = std::make_unique<DirectorAutopilot>(*mDirector, [actorPilot] { return actorPilot->SpokenRoomName(); });
     mActorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mActor, line); });
@@ -66,7 +68,17 @@ void PlaySession::Step() {
 }
 
 bool PlaySession::Done() const {
-    return mTimeline.StateOf(*mActor) == GameState::PreScenario && mTimeline.StateOf(*mDirector) == GameState::PreScenario;
+    // Over once both players look at their end screens.
+    return mReport && mReport->GamesEnded() >= mSettings.games && Timeline::ShownScreen(*mActor) == "VR_End" &&
+           Timeline::ShownScreen(*mDirector) == "End";
+}
+
+bool PlaySession::EndedAsAsked() const {
+    if (!mReport) return false;
+    const char* wanted = mSettings.lose ? "ActorLost" : "ActorWon";
+    for (const auto& game : mReport->Games())
+        if (!game.result.empty() && game.result != wanted) return false;
+    return true;
 }
 
 int PlaySession::ContentErrors() const {

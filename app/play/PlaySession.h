@@ -28,6 +28,7 @@ struct PlaySettings {
     std::string timeServer;  // HOST[:PORT]; empty: the content's
     std::filesystem::path record;  // the replay file; empty: none
     int games = 1;                 // scenarios to play, with restarts between them
+    bool lose = false;             // the VR player gets caught instead of escaping
 };
 
 class PlaySession {
@@ -37,7 +38,10 @@ public:
     // False (with `error` set) when a start scene did not load.
     bool Start(std::string& error);
     void Step();
+    // Every game asked for has ended.
     bool Done() const;
+    // Every ended game ended the way asked (escaped, or caught with `lose`).
+    bool EndedAsAsked() const;
     // Content errors either device met after start-up (a broken prefab or sub-scene).
     int ContentErrors() const;
     std::string ActorState() const;

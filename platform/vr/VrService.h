@@ -45,6 +45,8 @@ public:
     // The current head position and yaw become the tracking origin.
     void RecenterPose();
     int recenterCount() const { return mRecenters; }
+    // The raw pose that counts as the tracking origin since the last recentre.
+    const Pose& origin() const { return mOrigin; }
     Event<> OnRecentered;  // also the boundary's tracking-changed signal
 
     // --- Play-area boundary, in tracking space.

@@ -39,7 +39,12 @@ platform::Transform* ItemGestures::TrackingSpace() const {
 
 Vec3 ItemGestures::ToTracking(const Vec3& world) const {
     platform::Transform* space = TrackingSpace();
-    return space ? space->InverseTransformPoint(world) : world;
+    const Vec3 tracked = space ? space->InverseTransformPoint(world) : world;
+    // The driver's poses are raw: before the recentre's offset, which the headset applies.
+    platform::Runtime::Scope scope(mDevice);
+    auto* vr = mDevice.FindService<platform::VrService>();
+    if (!vr) return tracked;
+    return vr->origin().position + vr->origin().rotation * tracked;
 }
 
 platform::Pose& ItemGestures::PoseOf(Hand hand) {
@@ -70,6 +75,18 @@ bool ItemGestures::Grab(Hand hand, const Vec3& worldPoint) {
     move.targetIsWorld = true;
     move.target = worldPoint;
     move.aiming = false;
+    move.closeGrip = true;
+    return true;
+}
+
+bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
+    if (!InReach(worldPoint)) return false;
+    HandMove& move = mHands[Index(hand)];
+    move.phase = Phase::Moving;
+    move.targetIsWorld = true;
+    move.target = worldPoint;
+    move.aiming = false;
+    move.closeGrip = false;
     return true;
 }
 
@@ -84,6 +101,16 @@ void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
     move.targetIsWorld = false;
     move.aiming = true;
     move.aim = worldPoint;
+}
+
+void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint) {
+    HandMove& move = mHands[Index(hand)];
+    move.phase = Phase::Moving;
+    move.targetIsWorld = true;
+    move.target = handAt;
+    move.aiming = true;
+    move.aim = worldPoint;
+    move.closeGrip = false;
 }
 
 void ItemGestures::Rest(Hand hand) {
@@ -132,6 +159,10 @@ void ItemGestures::MoveHand(Hand hand, float step) {
     Vec3 target;
     if (move.targetIsWorld) {
         target = ToTracking(move.target);
+        if (move.aiming) {
+            const Vec3 look = ToTracking(move.aim) - pose.position;
+            if (glm::length(look) > 1e-4f) pose.rotation = platform::Math::LookRotation(glm::normalize(look));
+        }
     } else if (move.aiming) {
         const Vec3 aim = ToTracking(move.aim);
         Vec3 toward = Flat(aim - head);
@@ -149,6 +180,12 @@ void ItemGestures::MoveHand(Hand hand, float step) {
             if (glm::length(pose.position - target) > cArrived) return;
             if (!move.targetIsWorld) {
                 move.phase = Phase::Idle;
+                return;
+            }
+            if (!move.closeGrip) {
+                move.phase = Phase::Idle;
+                move.targetIsWorld = false;
+                move.target = pose.position - head;  // kept there, until told otherwise
                 return;
             }
             move.phase = Phase::Closing;

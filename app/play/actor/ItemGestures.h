@@ -35,10 +35,15 @@ public:
     // Moves the hand to the point and closes its grip there. False (and nothing moves) when
     // the point is out of arm's reach: step closer first.
     bool Grab(Hand hand, const platform::Vec3& worldPoint);
+    // Moves the hand to the point with the grip as it is (a knock, a key into a padlock).
+    // False (and nothing moves) when the point is out of arm's reach.
+    bool Reach(Hand hand, const platform::Vec3& worldPoint);
     // Opens the grip: whatever the hand holds is let go where it is.
     void Release(Hand hand);
     // Holds the hand out in front of the eyes, pointing at the point (a torch's beam goes there).
     void PointAt(Hand hand, const platform::Vec3& worldPoint);
+    // Holds the hand at one world point, pointing at another (a torch low over a table).
+    void PointFrom(Hand hand, const platform::Vec3& handAt, const platform::Vec3& worldPoint);
     // Brings the hand back to the side, keeping the grip as it is.
     void Rest(Hand hand);
     // A on the right controller: show or hide the tool belt.
@@ -59,11 +64,13 @@ private:
         platform::Vec3 aim{0};     // world point the hand points at
         bool aiming = false;
         bool gripped = false;
+        bool closeGrip = true;  // on arriving at a world point
         int frames = 0;
     };
 
     static int Index(Hand hand) { return hand == Hand::Left ? 0 : 1; }
     platform::Transform* TrackingSpace() const;
+    // A world point in the driver's (raw, not recentred) tracking space.
     platform::Vec3 ToTracking(const platform::Vec3& world) const;
     platform::Pose& PoseOf(Hand hand);
     uint32_t GripOf(Hand hand) const;

@@ -1,0 +1,555 @@
+#include "app/play/actor/GamePilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/play/ScreenReader.h"
+#include "app/play/actor/ItemGestures.h"
+#include "app/play/actor/LocomotionGestures.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/vr/VrDriver.h"
+#include "world/actor/EndingObjectGrabbable.h"
+#include "world/doors/DoorController.h"
+#include "world/doors/KnockController.h"
+#include "world/hints/VRMapHintDisplay.h"
+#include "world/items/ItemController.h"
+#include "world/items/TorchController.h"
+#include "world/keys/KeyObjectGrabbable.h"
+
+namespace cabin::play::actor {
+
+using Hand = ItemGestures::Hand;
+using platform::Vec3;
+
+namespace {
+constexpr const char* kHead = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
+constexpr const char* kKnockNote = "RoomNamePaper/KnockKnock/Message";
+constexpr const char* kMessage = "/GameLoop/Message/MessageText";
+constexpr const char* kBlank = "________";
+constexpr double cKnockAgainSeconds = 3.0;  // nobody came: knock again
+constexpr double cStuckSeconds = 2.5;       // no headway: think again about the way
+constexpr double cDoorSeconds = 2.0;        // a door that has not moved by then will not
+constexpr float cDoorStandOff = 0.65f;      // where one stands to work a door
+constexpr float cNearDoor = 1.3f;           // close enough to see to the door
+constexpr double cStepSeconds = 0.35;       // arm swings asked for at a time
+constexpr int cSweepDirections = 8;         // torch directions tried from one spot, at each height
+constexpr double cSweepDwell = 0.25;        // a look along the beam before moving it on
+constexpr double cTryDoorsAgainSeconds = 10.0;
+
+Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+float HeadingTo(const Vec3& from, const Vec3& to) {
+    const Vec3 d = to - from;
+    return std::atan2(d.x, d.z) * 57.29578f;
+}
+
+bool HasWords(const std::string& text) { return !text.empty() && text != kBlank; }
+}  // namespace
+
+GamePilot::GamePilot(platform::Runtime& device, platform::ScriptedVrDriver& driver)
+    : mDevice(device),
+      mHands(std::make_unique<ItemGestures>(device, driver)),
+      mLegs(std::make_unique<LocomotionGestures>(device, driver)) {}
+
+GamePilot::~GamePilot() = default;
+
+double GamePilot::Now() const { return mDevice.time().time; }
+
+Vec3 GamePilot::Head() const {
+    platform::GameObject* head = platform::GameObject::Find(kHead);
+    return head ? head->transform().position() : Vec3(0);
+}
+
+void GamePilot::Frame() {
+    mHands->Frame();
+    mLegs->Frame();
+}
+
+GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
+    if (screen.Find("Text", "/End/WinPage/Title") || screen.Find("Text", "/End/LosePage/Title")) return Goal::Ended;
+    int line = -1;
+    std::string objective;
+    for (int i = 0; i < 4; ++i) {
+        const auto* text = screen.Find("Text", "Objectives/Line" + std::to_string(i) + "/Text");
+        if (text && HasWords(text->text)) {
+            line = i;
+            objective = text->text;
+        }
+    }
+    if (line >= 0) {
+        if (line != mObjective) {
+            mObjective = line;
+            mHintRead = false;
+            mRefused.clear();
+            mPlan.Survey(mDevice);  // what stood in the way may have gone (the gate)
+            mRoute.clear();
+            Say("reads the objective \"" + objective + "\"");
+        }
+        if (mLose) return Goal::Die;
+        return objective.find("get out") != std::string::npos ? Goal::Exit : Goal::Hunt;
+    }
+    const auto* message = screen.Find("Text", kMessage);
+    if (message && !message->text.empty()) return Goal::Enter;
+    const auto* note = screen.Find("Text", kKnockNote);
+    if (note && !note->text.empty()) return Goal::Knock;
+    return Goal::None;
+}
+
+void GamePilot::Begin(Goal goal) {
+    if (goal == mGoal) return;
+    mGoal = goal;
+    mGoalSince = Now();
+    mRoute.clear();
+    mDoor.reset();
+    mKnockStage = 0;
+    if (goal == Goal::Ended) {
+        Stop();
+        // The cabin is cleared between games: nothing is held any more.
+        mKeyInHand = false;
+        mDied = false;
+        mHintRead = false;
+        mObjective = -1;
+        mTaken.clear();
+        mWanted.Reset();
+        mRefused.clear();
+        mHands->Release(Hand::Left);
+        mHands->Release(Hand::Right);
+        mHands->Rest(Hand::Left);
+        mHands->Rest(Hand::Right);
+    }
+    if (goal == Goal::Knock || goal == Goal::Enter) mPlan.Survey(mDevice);
+}
+
+bool GamePilot::Act(const ScreenReader& screen) {
+    const Goal goal = ReadGoal(screen);
+    if (goal == Goal::None) {
+        if (mGoal != Goal::None && mGoal != Goal::Ended) Stop();
+        mGoal = Goal::None;
+        return false;
+    }
+    Begin(goal);
+    if (!mPlan.Surveyed()) mPlan.Survey(mDevice);
+    switch (goal) {
+        case Goal::Knock: Knock(); break;
+        case Goal::Enter: {
+            // Wait at the door for it to open.
+            if (KnockController* knocker = FrontKnocker()) {
+                const Vec3 door = knocker->transform().position();
+                WalkTo(Flat(door) + Vec3(0, 0, -cDoorStandOff - 0.2f), 0.3f);
+            }
+            break;
+        }
+        case Goal::Hunt: Hunt(); break;
+        case Goal::Exit: Leave(); break;
+        case Goal::Die: Die(); break;
+        case Goal::Ended:
+        case Goal::None: break;
+    }
+    return true;
+}
+
+// --- Knocking --------------------------------------------------------------------------------
+
+KnockController* GamePilot::FrontKnocker() const {
+    DoorController* doors = DoorController::Get();
+    DoorObject* front = doors ? doors->FrontDoor() : nullptr;
+    return front ? front->KnockController() : nullptr;
+}
+
+void GamePilot::Knock() {
+    KnockController* knocker = FrontKnocker();
+    if (!knocker) return;
+    const Vec3 at = knocker->transform().position();
+    // Facing the door from outside: the knocker is on its outer face.
+    const Vec3 stand = Flat(at) + glm::normalize(Flat(Head() - at) + Vec3(0, 0, -1e-3f)) * 0.55f;
+    if (mKnockStage == 0 && !WalkTo(stand, 0.2f)) return;
+    if (mHands->Busy()) return;
+    if (mKnockStage == 0 || (mKnockStage == 2 && Now() - mKnockedAt >= cKnockAgainSeconds)) {
+        if (mHands->Reach(Hand::Left, at)) {
+            Say(mKnockStage == 0 ? "knocks on the front door" : "knocks again");
+            mKnockStage = 1;
+        } else {
+            mHands->StepTowards(at, 0.45f);
+        }
+        return;
+    }
+    if (mKnockStage == 1) {
+        mHands->Rest(Hand::Left);
+        mKnockedAt = Now();
+        mKnockStage = 2;
+    }
+}
+
+// --- The torch and the map -------------------------------------------------------------------
+
+// Its beam may be out (a scare kills it for a while): held is held.
+bool GamePilot::TorchInHand() { return mHands->Holding(Hand::Right); }
+
+bool GamePilot::TakeTorch() {
+    using namespace TelvoStudios::ItemSystem;
+    TorchController* torch = TorchController::Get();
+    ItemController* items = ItemController::Get();
+    if (!torch || !items) return false;
+    if (mHands->Busy() || Now() - mTorchTriedAt < 1.0) return true;
+    mTorchTriedAt = Now();
+    if (items->IsHidden()) {
+        Say("presses A to see the tool belt");
+        mHands->PressInventory();
+        return true;
+    }
+    if (mHands->Holding(Hand::Right)) mHands->Release(Hand::Right);
+    const Vec3 at = torch->transform().position();
+    if (!mHands->Grab(Hand::Right, at)) return false;
+    Say("takes the torch off the belt");
+    return true;
+}
+
+bool GamePilot::ReadMap() {
+    VRMapHintDisplay* map = VRMapHintDisplay::Get();
+    if (!map || !map->gameObject().activeInHierarchy() || !map->_KeyLocation || !map->_MinimapTransform) return false;
+    auto* marker = map->_KeyLocation->GetComponent<platform::RectTransform>();
+    if (!marker) return false;
+    // The marker is drawn round where the map puts the key, give or take its own size.
+    const float u = marker->anchorMin.x, v = marker->anchorMin.y;
+    const platform::Vec2 bx = map->_PositionBoundsX, bz = map->_PositionBoundsZ;
+    mHint = {bx.x + (bx.y - bx.x) * u, 0, bz.x + (bz.y - bz.x) * v};
+    mHintRead = true;
+    // Where to look: under the marker first, then round about it.
+    mSpots.clear();
+    mSpots.push_back(mHint);
+    const Vec3 from = mPlan.NearestFree(mHint);
+    for (float radius : {1.0f, 2.0f})
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * 0.785398f;
+            const Vec3 p = mHint + Vec3(std::sin(a), 0, std::cos(a)) * radius;
+            // Only places in the same room: the map points at a room, not through its walls.
+            if (mPlan.Free(p) && mPlan.InSight(from, p)) mSpots.push_back(p);
+        }
+    mSpot = 0;
+    mSweep = -1;
+    char where[64];
+    std::snprintf(where, sizeof where, "(%.1f, %.1f)", mHint.x, mHint.z);
+    Say(std::string("looks at the map on the belt: the key is near ") + where);
+    return true;
+}
+
+platform::GameObject* GamePilot::LitKey() const {
+    platform::SceneManager& scenes = mDevice.GetSceneManager();
+    for (int i = 0; i < scenes.sceneCount(); ++i) {
+        platform::Scene* scene = scenes.GetSceneAt(i);
+        if (!scene) continue;
+        for (platform::GameObject* root : scene->GetRootGameObjects())
+            for (KeyObjectGrabbable* key : root->GetComponentsInChildren<KeyObjectGrabbable>()) {
+                if (!key->OutlineShown()) continue;
+                platform::GameObject* object = &key->gameObject();
+                if (std::any_of(mTaken.begin(), mTaken.end(), [object](const auto& t) { return t.get() == object; })) continue;
+                return object;
+            }
+    }
+    return nullptr;
+}
+
+// --- Hunting ---------------------------------------------------------------------------------
+
+void GamePilot::Hunt() {
+    if (Doors()) return;
+    if (!TorchInHand()) {
+        TakeTorch();
+        return;
+    }
+    if (!mHintRead) {
+        if (!ReadMap()) {
+            using namespace TelvoStudios::ItemSystem;
+            if (ItemController* items = ItemController::Get(); items && items->IsHidden() && !mHands->Busy()) mHands->PressInventory();
+        }
+        return;
+    }
+    if (!mWanted) {
+        if (platform::GameObject* lit = LitKey()) {
+            mWanted = lit;
+            Say("sees a key light up in the torch's beam");
+            Stop();
+        }
+    }
+    if (mWanted) {
+        if (PickUp(*mWanted)) {
+            mTaken.emplace_back(mWanted.get());
+            mWanted.Reset();
+            mKeyInHand = true;
+        }
+        return;
+    }
+    if (mSpot >= mSpots.size()) {
+        // Looked everywhere the map pointed: look again, the beam may have missed it.
+        mSpot = 0;
+    }
+    if (mSweep < 0) {
+        if (WalkTo(mSpots[mSpot], 0.35f)) {
+            mSweep = 0;
+            mSweepSince = Now();
+        } else if (mRoute.empty()) {
+            ++mSpot;  // no way there that it can see: the next place
+        }
+        return;
+    }
+    Sweep();
+}
+
+void GamePilot::Sweep() {
+    if (mHands->Busy() || Now() - mSweepSince < cSweepDwell) return;
+    if (mSweep >= 2 * cSweepDirections) {
+        mSweep = -1;
+        ++mSpot;
+        return;
+    }
+    // Round about, twice: low over seats and beds, then along the tops of tables and shelves.
+    const float a = static_cast<float>(mSweep % cSweepDirections) * 6.283185f / cSweepDirections;
+    const bool low = mSweep < cSweepDirections;
+    const Vec3 head = Head();
+    const Vec3 out(std::sin(a), 0, std::cos(a));
+    const Vec3 hand = Vec3(head.x, low ? 0.75f : 1.15f, head.z) + out * 0.3f;
+    mHands->PointFrom(Hand::Right, hand, Vec3(head.x, low ? 0.55f : 1.1f, head.z) + out * 1.8f);
+    ++mSweep;
+    mSweepSince = Now();
+}
+
+bool GamePilot::PickUp(platform::GameObject& key) {
+    const Vec3 at = key.transform().position();
+    if (mHands->Busy()) return false;
+    if (mHands->Holding(Hand::Left) && Now() - mGrabbedAt < 0.5) return true;
+    if (!mHands->InReach(at)) {
+        if (mRoute.empty() || glm::length(Flat(Head() - at)) > 1.1f) {
+            if (!WalkTo(at, 0.6f)) return false;
+        }
+        Stop();
+        mHands->StepTowards(at, 0.45f);
+        return false;
+    }
+    if (mKeyInHand) mHands->Release(Hand::Left);  // an old key, used up or not, makes room
+    if (!mHands->Grab(Hand::Left, at)) return false;
+    Say("picks up the key");
+    mGrabbedAt = Now();
+    return true;
+}
+
+// --- Getting out, or not ---------------------------------------------------------------------
+
+void GamePilot::Leave() {
+    if (Doors()) return;
+    // The gate stands open now: walk out through it.
+    platform::SceneManager& scenes = mDevice.GetSceneManager();
+    for (int i = 0; i < scenes.sceneCount(); ++i) {
+        platform::Scene* scene = scenes.GetSceneAt(i);
+        if (!scene) continue;
+        for (platform::GameObject* root : scene->GetRootGameObjects())
+            for (EndingObjectGrabbable* exit : root->GetComponentsInChildren<EndingObjectGrabbable>()) {
+                if (!exit->IsExitActive() || !exit->exitCollider) continue;
+                WalkTo(Flat(exit->exitCollider->bounds().center), 0.2f);
+                return;
+            }
+    }
+}
+
+void GamePilot::Die() {
+    if (mDied) return;
+    if (Doors()) return;
+    if (mPlan.dangers().empty()) return;
+    // Once in, it is over: the player is somewhere else, or it all goes dark.
+    const Vec3 here = Flat(Head());
+    if (mRouteDanger && !mRoute.empty() && glm::length(here - mLastHead) > 1.0f) {
+        Stop();
+        mDied = true;
+        return;
+    }
+    mLastHead = here;
+    if (WalkTo(Flat(mPlan.dangers().front()), 0.1f, true)) {
+        mDied = true;
+        Say("steps into the well");
+    }
+}
+
+// --- Walking and doors -----------------------------------------------------------------------
+
+void GamePilot::Stop() {
+    mRoute.clear();
+    mLegs->Walk(HeadingTo(Head(), Head()), 0.0);
+}
+
+RoutePlanner::Door* GamePilot::FindDoor(const std::string& name) {
+    for (auto& door : mPlan.doors())
+        if (door.name == name) return &door;
+    return nullptr;
+}
+
+bool GamePilot::WalkTo(const Vec3& to, float within, bool intoDanger) {
+    const Vec3 here = Flat(Head());
+    if (glm::length(Flat(to) - here) <= within) {
+        if (!mRoute.empty()) Stop();
+        return true;
+    }
+    if (mRoute.empty() || glm::length(Flat(to) - mRouteTo) > 0.05f || intoDanger != mRouteDanger) {
+        auto passable = [this](const RoutePlanner::Door& door) {
+            if (mRefused.count(door.name)) return false;
+            return !door.Padlocked() || mKeyInHand;
+        };
+        mRoute = mPlan.Route(here, to, passable, intoDanger);
+        mLeg = 0;
+        mRouteTo = Flat(to);
+        mRouteDanger = intoDanger;
+        mProgressAt = here;
+        mProgressSince = Now();
+        if (mRoute.empty()) {
+            // No way there that it knows: a door that would not open may do so by now.
+            if (Now() - mRefusedSince > cTryDoorsAgainSeconds) mRefused.clear();
+            return false;
+        }
+    }
+    while (mLeg < mRoute.size() && glm::length(mRoute[mLeg] - here) < 0.25f) ++mLeg;
+    if (mLeg >= mRoute.size()) {
+        // As near as the way goes.
+        Stop();
+        return glm::length(Flat(to) - here) <= std::max(within, 0.8f);
+    }
+    if (glm::length(here - mProgressAt) > 0.3f) {
+        mProgressAt = here;
+        mProgressSince = Now();
+        mStuck = 0;
+    } else if (Now() - mProgressSince > cStuckSeconds) {
+        // Held up (a corner, a chair): plan again from here.
+        ++mStuck;
+        mRoute.clear();
+        mProgressSince = Now();
+        return false;
+    }
+    const Vec3 next = mRoute[mLeg];
+    const bool last = mLeg + 1 == mRoute.size();
+    const float left = glm::length(next - here);
+    mLegs->Walk(HeadingTo(here, next), last && left < 0.8f ? 0.12 : cStepSeconds);
+    return false;
+}
+
+bool GamePilot::Doors() {
+    if (!mDoor && !OpenDoorOnTheWay()) return false;
+    RoutePlanner::Door* door = FindDoor(mDoor->door);
+    if (!door) {
+        mDoor.reset();
+        return false;
+    }
+    WorkDoor(*door);
+    return true;
+}
+
+bool GamePilot::OpenDoorOnTheWay() {
+    if (mRoute.empty() || mLeg >= mRoute.size()) return false;
+    const Vec3 here = Flat(Head());
+    Vec3 from = here;
+    for (size_t i = mLeg; i < mRoute.size() && i < mLeg + 2; ++i) {
+        const RoutePlanner::Door* door = mPlan.DoorBetween(from, mRoute[i]);
+        from = mRoute[i];
+        if (!door || door->Open()) continue;
+        if (glm::length(door->centre - here) > cNearDoor) return false;
+        mDoor = std::make_unique<DoorTask>();
+        mDoor->door = door->name;
+        mDoor->since = Now();
+        Stop();
+        return true;
+    }
+    return false;
+}
+
+bool GamePilot::WorkDoor(RoutePlanner::Door& door) {
+    DoorTask& task = *mDoor;
+    const Vec3 here = Flat(Head());
+    const float side = glm::dot(here - door.centre, door.across) >= 0 ? 1.0f : -1.0f;
+    const Vec3 stand = door.centre + door.across * (side * cDoorStandOff);
+    auto giveUp = [&](const std::string& why) {
+        Say(why);
+        mRefused.insert(door.name);
+        mRefusedSince = Now();
+        mDoor.reset();
+        mRoute.clear();
+        return true;
+    };
+    switch (task.stage) {
+        case 0:  // stand before it
+            if (!WalkTo(stand, 0.2f)) return false;
+            Stop();
+            task.stage = door.Padlocked() ? 1 : 3;
+            task.since = Now();
+            if (task.stage == 1 && !mKeyInHand) return giveUp("finds the " + door.name + " padlocked, without a key");
+            return false;
+        case 1: {  // the key into the padlock
+            if (mHands->Busy()) return false;
+            platform::GameObject* lock = nullptr;
+            for (const auto& p : door.padlocks)
+                if (p && p->activeInHierarchy()) lock = p.get();
+            if (!lock) {
+                task.stage = 3;
+                return false;
+            }
+            if (!mHands->Reach(Hand::Left, lock->transform().position())) {
+                mHands->StepTowards(lock->transform().position(), 0.45f);
+                return false;
+            }
+            Say("puts the key into the padlock on the " + door.name);
+            task.stage = 2;
+            task.since = Now();
+            return false;
+        }
+        case 2:  // the padlock comes off, the key is used up
+            if (!door.Padlocked()) {
+                Say("the padlock opens; the key is used up");
+                mHands->Release(Hand::Left);
+                mHands->Rest(Hand::Left);
+                mKeyInHand = false;
+                task.stage = 3;
+                task.since = Now();
+                return false;
+            }
+            if (Now() - task.since > cDoorSeconds) {
+                mHands->Rest(Hand::Left);
+                return giveUp("the key does not open the padlock on the " + door.name);
+            }
+            return false;
+        case 3: {  // a free hand on the handle, grip
+            if (mHands->Busy() || !door.handle) return false;
+            task.useRight = mHands->Holding(Hand::Left);
+            const Hand hand = task.useRight ? Hand::Right : Hand::Left;
+            const Vec3 handle = door.handle->transform().position();
+            if (!mHands->InReach(handle)) {
+                mHands->StepTowards(handle, 0.45f);
+                return false;
+            }
+            if (task.useRight) mHands->Release(Hand::Right);  // the torch goes back on the belt
+            mHands->Grab(hand, handle);
+            Say("takes the handle of the " + door.name);
+            task.stage = 4;
+            task.since = Now();
+            return false;
+        }
+        case 4: {  // let go; it swings open, or not
+            if (mHands->Busy()) return false;
+            const Hand hand = task.useRight ? Hand::Right : Hand::Left;
+            mHands->Release(hand);
+            mHands->Rest(hand);
+            if (door.Open()) {
+                Say("the " + door.name + " opens");
+                mDoor.reset();
+                mRoute.clear();
+                return true;
+            }
+            if (Now() - task.since > cDoorSeconds) return giveUp("the " + door.name + " does not open");
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace cabin::play::actor

@@ -1,0 +1,134 @@
+// GamePilot: the VR player in a game of the cabin, from the knock to the way out. It goes by
+// what the player sees: the knock note on the paper, the message in view, the objectives, the
+// key marker on the map at the belt, a key lit up by the torch, doors standing open or shut and
+// the padlocks on them, the open gate; and it acts with the headset only: walking by swinging
+// the arms, reaching, gripping and letting go. It knocks, waits for the door, takes the torch,
+// reads where the map says the key lies, walks there and sweeps the torch until a key lights
+// up, picks it up, opens doors on its way (a padlocked one with the key in hand) and, once the
+// objectives say to get out, walks out through the gate. Told to lose, it walks into the well.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/play/actor/RoutePlanner.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class GameObject;
+class Runtime;
+class ScriptedVrDriver;
+}  // namespace platform
+
+namespace cabin::play {
+class ScreenReader;
+}
+class KnockController;
+
+namespace cabin::play::actor {
+
+class ItemGestures;
+class LocomotionGestures;
+
+class GamePilot {
+public:
+    GamePilot(platform::Runtime& device, platform::ScriptedVrDriver& driver);
+    ~GamePilot();
+
+    // Instead of escaping, walk into the well.
+    void SetLose(bool lose) { mLose = lose; }
+    void SetNarrator(std::function<void(const std::string&)> say) { mSay = std::move(say); }
+
+    // Once per glance, inside the device's scope. False when nothing in view is part of a game
+    // (the lobby, the tutorial): the caller plays that.
+    bool Act(const ScreenReader& screen);
+    // Every frame, inside the device's scope: hands and feet move on between glances.
+    void Frame();
+
+private:
+    enum class Goal { None, Knock, Enter, Hunt, Exit, Die, Ended };
+    struct DoorTask {
+        std::string door;
+        int stage = 0;
+        double since = 0;
+        bool useRight = false;
+    };
+
+    Goal ReadGoal(const ScreenReader& screen);
+    void Begin(Goal goal);
+    void Knock();
+    void Hunt();
+    void Leave();
+    void Die();
+
+    bool TorchInHand();
+    bool TakeTorch();
+    bool ReadMap();
+    platform::GameObject* LitKey() const;
+    bool PickUp(platform::GameObject& key);
+    void Sweep();
+
+    // Walks towards `to`; true once there. Opens the doors on the way.
+    bool WalkTo(const platform::Vec3& to, float within = 0.3f, bool intoDanger = false);
+    // A shut door on the way is being opened: true while it is.
+    bool Doors();
+    bool OpenDoorOnTheWay();
+    bool WorkDoor(RoutePlanner::Door& door);
+    void Stop();
+    RoutePlanner::Door* FindDoor(const std::string& name);
+
+    KnockController* FrontKnocker() const;
+    platform::Vec3 Head() const;
+    double Now() const;
+    void Say(const std::string& line) const {
+        if (mSay) mSay(line);
+    }
+
+    platform::Runtime& mDevice;
+    std::unique_ptr<ItemGestures> mHands;
+    std::unique_ptr<LocomotionGestures> mLegs;
+    std::function<void(const std::string&)> mSay;
+    RoutePlanner mPlan;
+    bool mLose = false;
+    bool mDied = false;
+    platform::Vec3 mLastHead{0};
+
+    Goal mGoal = Goal::None;
+    int mObjective = -1;  // the objective line being worked on
+    double mGoalSince = 0;
+
+    // Walking
+    std::vector<platform::Vec3> mRoute;
+    size_t mLeg = 0;
+    platform::Vec3 mRouteTo{1e9f};
+    bool mRouteDanger = false;
+    platform::Vec3 mProgressAt{0};
+    double mProgressSince = 0;
+    int mStuck = 0;
+    std::set<std::string> mRefused;  // doors that would not give way
+    double mRefusedSince = -100;
+    std::unique_ptr<DoorTask> mDoor;
+
+    // Knocking
+    double mKnockedAt = -100;
+    int mKnockStage = 0;
+
+    // Hunting
+    bool mHintRead = false;
+    platform::Vec3 mHint{0};
+    std::vector<platform::Vec3> mSpots;
+    size_t mSpot = 0;
+    int mSweep = -1;
+    double mSweepSince = 0;
+    platform::Ref<platform::GameObject> mWanted;  // the key in the torch's light
+    std::vector<platform::Ref<platform::GameObject>> mTaken;
+    double mGrabbedAt = -100;
+    double mTorchTriedAt = -100;
+    bool mKeyInHand = false;
+};
+
+}  // namespace cabin::play::actor
