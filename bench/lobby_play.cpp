@@ -27,8 +27,8 @@ void LobbyToPreScenario(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             break;
         }
-        for (frames = 0; frames < 20000 && !session.Done(); ++frames) session.Step();
-        if (!session.Done()) state.SkipWithError("the devices did not reach PreScenario");
+        for (frames = 0; frames < 20000 && !session.BothIn(GameState::PreScenario); ++frames) session.Step();
+        if (!session.BothIn(GameState::PreScenario)) state.SkipWithError("the devices did not reach PreScenario");
     }
     state.counters["frames"] = frames;
     std::fclose(sink);

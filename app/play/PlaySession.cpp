@@ -73,6 +73,10 @@ bool PlaySession::Done() const {
            Timeline::ShownScreen(*mDirector) == "End";
 }
 
+bool PlaySession::BothIn(GameState state) const {
+    return mTimeline.StateOf(*mActor) == state && mTimeline.StateOf(*mDirector) == state;
+}
+
 bool PlaySession::EndedAsAsked() const {
     if (!mReport) return false;
     const char* wanted = mSettings.lose ? "ActorLost" : "ActorWon";

@@ -42,12 +42,16 @@ public:
     bool Done() const;
     // Every ended game ended the way asked (escaped, or caught with `lose`).
     bool EndedAsAsked() const;
+    // Both devices are in that state (PreScenario: the lobby is behind them).
+    bool BothIn(GameState state) const;
     // Content errors either device met after start-up (a broken prefab or sub-scene).
     int ContentErrors() const;
     std::string ActorState() const;
     std::string DirectorState() const;
 
     platform::Runtime& actor() { return *mActor; }
+    // The VR player's autopilot; nullptr before Start().
+    ActorAutopilot* actorPilot() { return mActorPilot.get(); }
     platform::Runtime& director() { return *mDirector; }
     // The replay being written, or nullptr.
     const replay::ReplayRecorder* recorder() const { return mRecorder.get(); }

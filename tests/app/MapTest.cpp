@@ -327,8 +327,8 @@ TEST(Replay, ARecordedLobbyHoldsItsStatesInOrderAndSamplesTenTimesASecond) {
         cabin::play::PlaySession session(settings, quiet);
         std::string error;
         ASSERT_TRUE(session.Start(error)) << error;
-        for (int frame = 0; frame < 20000 && !session.Done(); ++frame) session.Step();
-        ASSERT_TRUE(session.Done());
+        for (int frame = 0; frame < 20000 && !session.BothIn(GameState::PreScenario); ++frame) session.Step();
+        ASSERT_TRUE(session.BothIn(GameState::PreScenario));
     }
     std::fclose(quiet);
 

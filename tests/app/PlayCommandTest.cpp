@@ -38,9 +38,7 @@ Result RunCabin(const std::string& args) {
 
 // From fresh user data: the VR player goes through the tutorial, in order, and the Director
 // joins only once its map step is done.
-void ExpectFirstTimePairInPreScenario(const Result& r) {
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("play: both devices reached PreScenario"), std::string::npos) << r.output;
+void ExpectFirstTimePair(const Result& r) {
     size_t at = 0;
     for (const char* line : {"actor     shows VR_Warning", "actor     shows VR_HowToPlay: \"Pick up the torch\"",
                              "actor     VR_HowToPlay says \"Put the torch away\"", "actor     VR_HowToPlay says \"Walk\"",
@@ -55,29 +53,56 @@ void ExpectFirstTimePairInPreScenario(const Result& r) {
     EXPECT_EQ(r.output.find("VR_SkipTutorial"), std::string::npos) << r.output;
 }
 
+// The timeline tells the lobby and each game as they happened, and the summary closes it.
+void ExpectGamesPlayed(const Result& r, int games, bool lost) {
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string won = lost ? "lost" : "won";
+    EXPECT_NE(r.output.find("play: " + std::to_string(games) + (games == 1 ? " game played, each " : " games played, each ") + won),
+              std::string::npos)
+        << r.output;
+    for (const char* line : {"actor     shows VR_Warning", "director  shows HowToPlay", "actor     reads out the room name",
+                             "director  state PreScenario", "actor     knocks on the front door", "actor     state ChooseScenario",
+                             "director  taps the scenario", "actor     state GameLoop", "actor     state EndGame",
+                             "director  state EndGame", "summary: "})
+        EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    const std::string result = lost ? "result: ActorLost" : "result: ActorWon";
+    size_t results = 0;
+    for (size_t at = r.output.find(result); at != std::string::npos; at = r.output.find(result, at + 1)) ++results;
+    EXPECT_EQ(results, static_cast<size_t>(games)) << r.output;
+    if (!lost) {
+        for (const char* line : {"key 3 of 3 found", "actor     picks up the key", "the Actor escaped", "keys: key 1 at "})
+            EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
+    } else {
+        EXPECT_NE(r.output.find("the Actor was caught"), std::string::npos) << r.output;
+    }
+    if (games > 1) EXPECT_NE(r.output.find("director  state Restart"), std::string::npos) << r.output;
+}
+
 }  // namespace
 
-TEST(PlayCommand, BothDevicesMeetOverTheEmbeddedRoomService) {
+TEST(PlayCommand, AGameIsWonOverTheEmbeddedRoomService) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
-    ExpectFirstTimePairInPreScenario(RunCabin("play"));
+    const Result r = RunCabin("play --no-record");
+    ExpectFirstTimePair(r);
+    ExpectGamesPlayed(r, 1, false);
 }
 
 TEST(PlayCommand, AReturningPairPlaysItsFirstVisitThenSkipsTheTutorialAndTheHowToPlayPages) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
-    const Result r = RunCabin("play --no-record --returning");
+    const Result r = RunCabin("play --no-record --returning --lose");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const size_t back = r.output.find("play: the pair's first visit played to PreScenario");
     ASSERT_NE(back, std::string::npos) << r.output;
     const std::string again = r.output.substr(back);
     for (const char* line : {"actor     shows VR_SkipTutorial", "actor     taps \"Skip\" on the replay question",
-                             "actor     reads out the room name", "play: both devices reached PreScenario"})
+                             "actor     reads out the room name", "play: 1 game played, each lost"})
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << r.output;
     // Back a second time, neither is taught again.
     for (const char* line : {"Pick up the torch", "director  shows HowToPlay"})
         EXPECT_EQ(again.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
-TEST(PlayCommand, BothDevicesMeetOverARoomServer) {
+TEST(PlayCommand, TwoGamesAreLostInARowOverARoomServer) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
     const uint16_t port = cabin::test::FreeUdpPort();
     pid_t child = ::fork();
@@ -88,10 +113,11 @@ TEST(PlayCommand, BothDevicesMeetOverARoomServer) {
         ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const Result r = RunCabin("play --server 127.0.0.1:" + std::to_string(port));
+    const Result r = RunCabin("play --no-record --games 2 --lose --server 127.0.0.1:" + std::to_string(port));
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
-    ExpectFirstTimePairInPreScenario(r);
+    ExpectFirstTimePair(r);
+    ExpectGamesPlayed(r, 2, true);
 }
 
 TEST(PlayCommand, ABadServerAddressEndsWithOneLine) {

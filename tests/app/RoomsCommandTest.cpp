@@ -93,7 +93,7 @@ TEST(RoomsCommand, ReportsEachConnectJoinAndLeaveAndItsStatus) {
     const std::string port = std::to_string(free.port);
     RoomsProcess rooms({"--port", port, "--status-every", "0.2"});
     ASSERT_TRUE(rooms.WaitFor("listening")) << rooms.Output();
-    const auto play = RunCabin("play --server 127.0.0.1:" + port);
+    const auto play = RunCabin("play --lose --no-record --server 127.0.0.1:" + port);
     EXPECT_EQ(play.exitCode, 0) << play.output;
     ASSERT_TRUE(rooms.WaitFor(" disconnected")) << rooms.Output();
     ASSERT_TRUE(rooms.WaitFor("clients, ")) << rooms.Output();
@@ -126,7 +126,7 @@ TEST(RoomsCommand, QuietKeepsOnlyErrors) {
     free.Close();
     const std::string port = std::to_string(free.port);
     RoomsProcess rooms({"--port", port, "--quiet", "--status-every", "0.2"});
-    const auto play = RunCabin("play --server 127.0.0.1:" + port);
+    const auto play = RunCabin("play --lose --no-record --server 127.0.0.1:" + port);
     EXPECT_EQ(play.exitCode, 0) << play.output;
     rooms.Stop();
     EXPECT_EQ(rooms.Output(), "");

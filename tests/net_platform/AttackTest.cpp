@@ -43,7 +43,8 @@ struct Rooms {
 };
 
 // Both devices with their autopilots, in one process, against the server.
-std::vector<std::string> PlayArgs(const Rooms& rooms) { return {"play", "--server", rooms.Address(), "--frames", "6000"}; }
+// The shortest whole game: the VR player walks into the well.
+std::vector<std::string> PlayArgs(const Rooms& rooms) { return {"play", "--server", rooms.Address(), "--frames", "6000", "--lose"}; }
 
 std::string SpokenRoomName(const std::string& output, size_t nth = 0) {
     static const std::regex cSpoken("reads out the room name \"([A-Z]+[0-9]+)\"");
@@ -106,7 +107,7 @@ TEST(RoomAttack, GuessedRoomNamesAreBoundedPerAddressAndTheDirectorGetsIn) {
     attack.join();
 
     EXPECT_EQ(playExit, 0) << play.Output();
-    EXPECT_TRUE(play.Has("play: both devices reached PreScenario")) << play.Output();
+    EXPECT_TRUE(play.Has("play: 1 game played, each lost")) << play.Output();
 
     const size_t held = squatter.Count([](const Attacker::Peer& p) { return p.connected; });
     EXPECT_LE(held, 8u) << "connections from one address";
@@ -156,7 +157,7 @@ TEST(RoomAttack, ConnectionFloodsAndSilentConnectionsAreBoundedAndExpire) {
         mostHeld = std::max(mostHeld, held);
     }
     EXPECT_EQ(play.Wait(1s), 0) << play.Output();
-    EXPECT_TRUE(play.Has("play: both devices reached PreScenario")) << play.Output();
+    EXPECT_TRUE(play.Has("play: 1 game played, each lost")) << play.Output();
     EXPECT_LE(mostHeld, 8u);
 
     // The silent ones are dropped at the greeting deadline (ENet keeps resending the refused

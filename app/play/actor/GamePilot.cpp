@@ -30,6 +30,8 @@ using platform::Vec3;
 
 namespace {
 constexpr const char* kHead = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
+constexpr const char* kRightHand = "VRBody/VRRig/TrackingSpace/RightHandAnchor";
+constexpr float cInHand = 0.25f;
 constexpr const char* kKnockNote = "RoomNamePaper/KnockKnock/Message";
 constexpr const char* kMessage = "/GameLoop/Message/MessageText";
 constexpr const char* kBlank = "________";
@@ -42,6 +44,8 @@ constexpr double cStepSeconds = 0.35;       // arm swings asked for at a time
 constexpr int cSweepDirections = 8;         // torch directions tried from one spot, at each height
 constexpr double cSweepDwell = 0.25;        // a look along the beam before moving it on
 constexpr double cTryDoorsAgainSeconds = 10.0;
+constexpr float cSearchReach = 1.6f;        // how far from the map's marker the key may lie
+constexpr float cSearchStep = 0.5f;
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -189,8 +193,13 @@ void GamePilot::Knock() {
 
 // --- The torch and the map -------------------------------------------------------------------
 
-// Its beam may be out (a scare kills it for a while): held is held.
-bool GamePilot::TorchInHand() { return mHands->Holding(Hand::Right); }
+// Felt in the hand: the grip is closed on it. Its beam may be out (a scare kills it for a while).
+bool GamePilot::TorchInHand() {
+    TelvoStudios::ItemSystem::TorchController* torch = TelvoStudios::ItemSystem::TorchController::Get();
+    platform::GameObject* hand = platform::GameObject::Find(kRightHand);
+    if (!torch || !hand || !mHands->Holding(Hand::Right)) return false;
+    return glm::length(torch->transform().position() - hand->transform().position()) < cInHand;
+}
 
 bool GamePilot::TakeTorch() {
     using namespace TelvoStudios::ItemSystem;
@@ -221,17 +230,24 @@ bool GamePilot::ReadMap() {
     const platform::Vec2 bx = map->_PositionBoundsX, bz = map->_PositionBoundsZ;
     mHint = {bx.x + (bx.y - bx.x) * u, 0, bz.x + (bz.y - bz.x) * v};
     mHintRead = true;
-    // Where to look: under the marker first, then round about it.
+    // Where to look: from the nearest place to stand, then from every place round about, nearest
+    // first, in the same room (the map points at a room), then the rooms next to it.
     mSpots.clear();
-    mSpots.push_back(mHint);
     const Vec3 from = mPlan.NearestFree(mHint);
-    for (float radius : {1.0f, 2.0f})
-        for (int i = 0; i < 8; ++i) {
-            const float a = static_cast<float>(i) * 0.785398f;
-            const Vec3 p = mHint + Vec3(std::sin(a), 0, std::cos(a)) * radius;
-            // Only places in the same room: the map points at a room, not through its walls.
-            if (mPlan.Free(p) && mPlan.InSight(from, p)) mSpots.push_back(p);
+    mSpots.push_back(from);
+    std::vector<Vec3> around, beyond;
+    for (float dx = -cSearchReach; dx <= cSearchReach; dx += cSearchStep)
+        for (float dz = -cSearchReach; dz <= cSearchReach; dz += cSearchStep) {
+            const Vec3 p = mHint + Vec3(dx, 0, dz);
+            if (glm::length(p - mHint) > cSearchReach || !mPlan.Free(p) || glm::length(p - from) <= 0.3f) continue;
+            (mPlan.InSight(from, p) ? around : beyond).push_back(p);
         }
+    auto nearest = [this](const Vec3& a, const Vec3& b) { return glm::length(a - mHint) < glm::length(b - mHint); };
+    std::sort(around.begin(), around.end(), nearest);
+    std::sort(beyond.begin(), beyond.end(), nearest);
+    mSpots.insert(mSpots.end(), around.begin(), around.end());
+    // A marker on a wall may mean the room on its other side.
+    mSpots.insert(mSpots.end(), beyond.begin(), beyond.end());
     mSpot = 0;
     mSweep = -1;
     char where[64];
@@ -249,6 +265,8 @@ platform::GameObject* GamePilot::LitKey() const {
             for (KeyObjectGrabbable* key : root->GetComponentsInChildren<KeyObjectGrabbable>()) {
                 if (!key->OutlineShown()) continue;
                 platform::GameObject* object = &key->gameObject();
+                // A glow behind a wall is not seen.
+                if (!mPlan.Visible(Head(), object->transform().position())) continue;
                 if (std::any_of(mTaken.begin(), mTaken.end(), [object](const auto& t) { return t.get() == object; })) continue;
                 return object;
             }
@@ -291,7 +309,7 @@ void GamePilot::Hunt() {
         mSpot = 0;
     }
     if (mSweep < 0) {
-        if (WalkTo(mSpots[mSpot], 0.35f)) {
+        if (WalkTo(mSpots[mSpot], 0.2f)) {
             mSweep = 0;
             mSweepSince = Now();
         } else if (mRoute.empty()) {
@@ -325,11 +343,9 @@ bool GamePilot::PickUp(platform::GameObject& key) {
     if (mHands->Busy()) return false;
     if (mHands->Holding(Hand::Left) && Now() - mGrabbedAt < 0.5) return true;
     if (!mHands->InReach(at)) {
-        if (mRoute.empty() || glm::length(Flat(Head() - at)) > 1.1f) {
-            if (!WalkTo(at, 0.6f)) return false;
-        }
-        Stop();
-        mHands->StepTowards(at, 0.45f);
+        // Up to the nearest place to stand by it, then lean no further than an arm's length.
+        if (!WalkTo(mPlan.NearestFree(at), 0.12f)) return false;
+        mHands->StepTowards(at, ItemGestures::cArmReach - 0.05f);
         return false;
     }
     if (mKeyInHand) mHands->Release(Hand::Left);  // an old key, used up or not, makes room

@@ -28,6 +28,7 @@ constexpr int cMostCells = 500;           // a side of the grid, at most
 constexpr float cDoorCost = 4.0f;         // a shut door on the way: going round may be quicker
 constexpr float cLeafHalfThickness = 0.15f;
 constexpr float cNearbyReach = 2.0f;      // how far a blocked end point is moved to free ground
+constexpr float cChest = 1.0f;            // two places see each other at this height: a room's furniture does not part them
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -75,6 +76,7 @@ void RoutePlanner::Survey(platform::Runtime& device) {
     mDepth = std::min(cMostCells, static_cast<int>(std::ceil((hi.z - lo.z + 2) / cCell)));
     const size_t n = static_cast<size_t>(mWidth) * static_cast<size_t>(mDepth);
     mBlocked.assign(n, 0);
+    mTop.assign(n, -1.0f);
     mDanger.assign(n, 0);
     mDoorOf.assign(n, -1);
     mDoors.clear();
@@ -91,6 +93,17 @@ void RoutePlanner::Survey(platform::Runtime& device) {
     // A walking body's footprint is round: a box's corners need less room than its sides.
     for (platform::Collider* c : solid) {
         const platform::Bounds b = c->bounds();
+        {
+            const int x0 = std::max(0, static_cast<int>(std::floor((b.min().x - mMinX) / cCell)));
+            const int x1 = std::min(mWidth - 1, static_cast<int>(std::floor((b.max().x - mMinX) / cCell)));
+            const int z0 = std::max(0, static_cast<int>(std::floor((b.min().z - mMinZ) / cCell)));
+            const int z1 = std::min(mDepth - 1, static_cast<int>(std::floor((b.max().z - mMinZ) / cCell)));
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    float& top = mTop[static_cast<size_t>(z * mWidth + x)];
+                    top = std::max(top, b.max().y);
+                }
+        }
         const int x0 = std::max(0, static_cast<int>(std::floor((b.min().x - cBodyRadius - mMinX) / cCell)));
         const int x1 = std::min(mWidth - 1, static_cast<int>(std::floor((b.max().x + cBodyRadius - mMinX) / cCell)));
         const int z0 = std::max(0, static_cast<int>(std::floor((b.min().z - cBodyRadius - mMinZ) / cCell)));
@@ -155,15 +168,42 @@ bool RoutePlanner::Free(const Vec3& p) const {
     return cell >= 0 && !mBlocked[static_cast<size_t>(cell)] && !mDanger[static_cast<size_t>(cell)];
 }
 
-Vec3 RoutePlanner::NearestFree(const Vec3& p) const {
-    if (Free(p)) return Flat(p);
-    const int cell = NearestClear(Cell(p), std::vector<char>(mDoors.size(), 1), false);
-    return cell < 0 ? Flat(p) : Centre(cell);
+bool RoutePlanner::Visible(const Vec3& eye, const Vec3& at) const {
+    if (!Surveyed()) return false;
+    const Vec3 d = at - eye;
+    const float length = glm::length(d);
+    const int steps = std::max(1, static_cast<int>(length / (cCell * 0.5f)));
+    for (int i = 0; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        if (length * (1 - f) < cCell * 1.5f) break;  // what the far point rests on
+        const Vec3 p = eye + d * f;
+        const int cell = Cell(p);
+        if (cell >= 0 && mTop[static_cast<size_t>(cell)] > p.y + 0.02f) return false;
+    }
+    return true;
 }
 
 bool RoutePlanner::InSight(const Vec3& a, const Vec3& b) const {
-    if (!Surveyed()) return false;
-    return Straight(a, b, std::vector<char>(mDoors.size(), 1), false);
+    return Visible(Vec3(a.x, cChest, a.z), Vec3(b.x, cChest, b.z));
+}
+
+Vec3 RoutePlanner::NearestFree(const Vec3& p) const {
+    if (Free(p)) return Flat(p);
+    const int cell = Cell(p);
+    if (cell < 0) return Flat(p);
+    const int reach = static_cast<int>(cNearbyReach / cCell);
+    const int cx = cell % mWidth, cz = cell / mWidth;
+    int best = -1;
+    float bestDistance = 1e9f;
+    for (int z = std::max(0, cz - reach); z <= std::min(mDepth - 1, cz + reach); ++z)
+        for (int x = std::max(0, cx - reach); x <= std::min(mWidth - 1, cx + reach); ++x) {
+            const int c = z * mWidth + x;
+            const float dd = static_cast<float>((x - cx) * (x - cx) + (z - cz) * (z - cz));
+            if (dd >= bestDistance || !Free(Centre(c)) || !InSight(Centre(c), p)) continue;
+            bestDistance = dd;
+            best = c;
+        }
+    return best < 0 ? Flat(p) : Centre(best);
 }
 
 bool RoutePlanner::Clear(int cell, const std::vector<char>& closed, bool intoDanger) const {
@@ -208,7 +248,9 @@ std::vector<Vec3> RoutePlanner::Route(const Vec3& from, const Vec3& to, const st
     for (size_t i = 0; i < mDoors.size(); ++i) closed[i] = !mDoors[i].Open() && !(passable && passable(mDoors[i]));
     // Standing where the grid says no (brushing a wall) still lets the walk begin.
     const int start = NearestClear(Cell(from), closed, true);
-    const int goal = NearestClear(Cell(to), closed, intoDanger);
+    // A place to stand by the wanted point, on its side of any wall.
+    const Vec3 target = intoDanger ? to : NearestFree(to);
+    const int goal = NearestClear(Cell(target), closed, intoDanger);
     if (start < 0 || goal < 0) return {};
 
     const size_t n = mBlocked.size();

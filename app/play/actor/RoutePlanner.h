@@ -53,9 +53,12 @@ public:
                                       const std::function<bool(const Door&)>& passable, bool intoDanger) const;
     // The first door the way crosses between two points, or nullptr.
     const Door* DoorBetween(const platform::Vec3& a, const platform::Vec3& b) const;
-    // Whether nothing solid stands between two points (every door taken as shut).
+    // Whether the eye sees from one point to the other: nothing solid stands higher than the
+    // line between them (the thing the far point lies on does not count).
+    bool Visible(const platform::Vec3& eye, const platform::Vec3& at) const;
+    // Whether two places to stand see each other at chest height (the same room).
     bool InSight(const platform::Vec3& a, const platform::Vec3& b) const;
-    // The middle of the free cell nearest to a point (the point itself when it is free).
+    // The free place nearest to a point that sees it (the point itself when it is free).
     platform::Vec3 NearestFree(const platform::Vec3& p) const;
     // Whether a point stands clear of everything solid.
     bool Free(const platform::Vec3& p) const;
@@ -72,7 +75,8 @@ private:
 
     float mMinX = 0, mMinZ = 0;
     int mWidth = 0, mDepth = 0;
-    std::vector<char> mBlocked;  // walls, furniture, fences
+    std::vector<char> mBlocked;  // walls, furniture, fences, grown by the body's width
+    std::vector<float> mTop;     // the top of what stands in the cell, or below the floor
     std::vector<char> mDanger;   // death volumes
     std::vector<int> mDoorOf;    // -1, or the door whose leaf is in the cell
     std::vector<Door> mDoors;
