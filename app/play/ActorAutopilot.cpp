@@ -68,8 +68,9 @@ void ActorAutopilot::Act() {
         mSpoken = seen;
         if (!seen.empty()) Say("reads out the room name \"" + seen + "\"");
     }
-    if (Busy()) return;
+    // The game takes over from the knock on; what the tutorial's gestures were doing is over.
     if (mGame->Act(mScreen)) return;
+    if (Busy()) return;
     if (const auto* cont = mScreen.Find("Button", "/Warning/ContinueButton"); cont && cont->interactable) {
         if (SeenFor(cont->path, cReadingSeconds)) Tap(cont->path, "\"I understand\" on the warning");
         return;

@@ -15,6 +15,8 @@ namespace {
 
 // A screen that shows no message of its own is told without one after this long.
 constexpr double cMessageWaitSeconds = 0.5;
+// How often a shown screen's texts are read again for feedback.
+constexpr double cReadEverySeconds = 0.1;
 
 std::string Quoted(const std::string& text) {
     std::string shown = text.size() > 160 ? text.substr(0, 157) + "..." : text;
@@ -75,6 +77,10 @@ void Timeline::Frame() {
 }
 
 void Timeline::ScreenChanged(Followed& f) {
+    // Read the way a person reads a screen: a glance now and then, not every frame.
+    const double time = f.device->time().time;
+    if (f.screenTold && time - f.lastRead < cReadEverySeconds) return;
+    f.lastRead = time;
     const std::vector<std::string> texts = ScreenTexts(*f.device);
     if (!f.screenTold) {
         // The screen with its message, once the message is filled in.

@@ -43,6 +43,7 @@ private:
         std::set<std::string> texts;  // what the shown screen says, as last reported
         bool screenTold = false;
         double screenSince = 0;
+        double lastRead = -1;
         GameState state = GameState::None;
         size_t logMark = 0;  // log entries at the last state change
         platform::Subscription changes;

@@ -32,6 +32,9 @@ namespace {
 constexpr const char* kHead = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
 constexpr const char* kRightHand = "VRBody/VRRig/TrackingSpace/RightHandAnchor";
 constexpr float cInHand = 0.25f;
+constexpr const char* kMovement = "VRBody/Movement";
+constexpr const char* kArmSwing = "ArmSwing";
+constexpr double cSwitchSeconds = 1.0;
 constexpr const char* kKnockNote = "RoomNamePaper/KnockKnock/Message";
 constexpr const char* kMessage = "/GameLoop/Message/MessageText";
 constexpr const char* kBlank = "________";
@@ -92,15 +95,16 @@ GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
             mObjective = line;
             mHintRead = false;
             mRefused.clear();
-            mPlan.Survey(mDevice);  // what stood in the way may have gone (the gate)
+            Survey();  // what stood in the way may have gone (the gate)
             mRoute.clear();
             Say("reads the objective \"" + objective + "\"");
         }
         if (mLose) return Goal::Die;
         return objective.find("get out") != std::string::npos ? Goal::Exit : Goal::Hunt;
     }
+    // After the knock, the message in view says to go in (before it, it is the tutorial's).
     const auto* message = screen.Find("Text", kMessage);
-    if (message && !message->text.empty()) return Goal::Enter;
+    if (message && !message->text.empty() && (mGoal == Goal::Knock || mGoal == Goal::Enter)) return Goal::Enter;
     const auto* note = screen.Find("Text", kKnockNote);
     if (note && !note->text.empty()) return Goal::Knock;
     return Goal::None;
@@ -128,7 +132,7 @@ void GamePilot::Begin(Goal goal) {
         mHands->Rest(Hand::Left);
         mHands->Rest(Hand::Right);
     }
-    if (goal == Goal::Knock || goal == Goal::Enter) mPlan.Survey(mDevice);
+    if (goal == Goal::Knock || goal == Goal::Enter) Survey();
 }
 
 bool GamePilot::Act(const ScreenReader& screen) {
@@ -139,7 +143,8 @@ bool GamePilot::Act(const ScreenReader& screen) {
         return false;
     }
     Begin(goal);
-    if (!mPlan.Surveyed()) mPlan.Survey(mDevice);
+    if (!mPlan.Surveyed()) Survey();
+    if (goal != Goal::Ended && !WalkingByArmSwings()) return true;
     switch (goal) {
         case Goal::Knock: Knock(); break;
         case Goal::Enter: {
@@ -157,6 +162,18 @@ bool GamePilot::Act(const ScreenReader& screen) {
         case Goal::None: break;
     }
     return true;
+}
+
+// The player knows how they move: the tutorial may have left them teleporting.
+bool GamePilot::WalkingByArmSwings() {
+    platform::GameObject* movement = platform::GameObject::Find(kMovement);
+    platform::Transform* swings = movement ? movement->transform().Find(kArmSwing) : nullptr;
+    if (!swings || swings->gameObject().activeSelf()) return true;
+    if (mLegs->Busy() || Now() - mSwitchedAt < cSwitchSeconds) return false;
+    Say("presses B to walk by swinging the arms");
+    mLegs->SwitchMovement();
+    mSwitchedAt = Now();
+    return false;
 }
 
 // --- Knocking --------------------------------------------------------------------------------
@@ -256,20 +273,25 @@ bool GamePilot::ReadMap() {
     return true;
 }
 
-platform::GameObject* GamePilot::LitKey() const {
+void GamePilot::Survey() {
+    mPlan.Survey(mDevice);
+    // The keys of this cabin, lit or not: what a glow in the dark would be.
+    mKeys.clear();
     platform::SceneManager& scenes = mDevice.GetSceneManager();
-    for (int i = 0; i < scenes.sceneCount(); ++i) {
-        platform::Scene* scene = scenes.GetSceneAt(i);
-        if (!scene) continue;
-        for (platform::GameObject* root : scene->GetRootGameObjects())
-            for (KeyObjectGrabbable* key : root->GetComponentsInChildren<KeyObjectGrabbable>()) {
-                if (!key->OutlineShown()) continue;
-                platform::GameObject* object = &key->gameObject();
-                // A glow behind a wall is not seen.
-                if (!mPlan.Visible(Head(), object->transform().position())) continue;
-                if (std::any_of(mTaken.begin(), mTaken.end(), [object](const auto& t) { return t.get() == object; })) continue;
-                return object;
-            }
+    for (int i = 0; i < scenes.sceneCount(); ++i)
+        if (platform::Scene* scene = scenes.GetSceneAt(i))
+            for (platform::GameObject* root : scene->GetRootGameObjects())
+                for (KeyObjectGrabbable* key : root->GetComponentsInChildren<KeyObjectGrabbable>(true)) mKeys.emplace_back(key);
+}
+
+platform::GameObject* GamePilot::LitKey() const {
+    for (const auto& key : mKeys) {
+        if (!key || !key->gameObject().activeInHierarchy() || !key->OutlineShown()) continue;
+        platform::GameObject* object = &key->gameObject();
+        if (std::any_of(mTaken.begin(), mTaken.end(), [object](const auto& t) { return t.get() == object; })) continue;
+        // A glow behind a wall is not seen.
+        if (!mPlan.Visible(Head(), object->transform().position())) continue;
+        return object;
     }
     return nullptr;
 }
@@ -292,6 +314,7 @@ void GamePilot::Hunt() {
     if (!mWanted) {
         if (platform::GameObject* lit = LitKey()) {
             mWanted = lit;
+            mWantedStand = mPlan.NearestFree(lit->transform().position());
             Say("sees a key light up in the torch's beam");
             Stop();
         }
@@ -344,7 +367,7 @@ bool GamePilot::PickUp(platform::GameObject& key) {
     if (mHands->Holding(Hand::Left) && Now() - mGrabbedAt < 0.5) return true;
     if (!mHands->InReach(at)) {
         // Up to the nearest place to stand by it, then lean no further than an arm's length.
-        if (!WalkTo(mPlan.NearestFree(at), 0.12f)) return false;
+        if (!WalkTo(mWantedStand, 0.12f)) return false;
         mHands->StepTowards(at, ItemGestures::cArmReach - 0.05f);
         return false;
     }

@@ -28,6 +28,7 @@ namespace cabin::play {
 class ScreenReader;
 }
 class KnockController;
+class KeyObjectGrabbable;
 
 namespace cabin::play::actor {
 
@@ -60,6 +61,7 @@ private:
 
     Goal ReadGoal(const ScreenReader& screen);
     void Begin(Goal goal);
+    bool WalkingByArmSwings();
     void Knock();
     void Hunt();
     void Leave();
@@ -68,6 +70,8 @@ private:
     bool TorchInHand();
     bool TakeTorch();
     bool ReadMap();
+    // Looks the cabin over: its ways and its keys.
+    void Survey();
     platform::GameObject* LitKey() const;
     bool PickUp(platform::GameObject& key);
     void Sweep();
@@ -113,6 +117,8 @@ private:
     double mRefusedSince = -100;
     std::unique_ptr<DoorTask> mDoor;
 
+    double mSwitchedAt = -100;
+
     // Knocking
     double mKnockedAt = -100;
     int mKnockStage = 0;
@@ -125,6 +131,8 @@ private:
     int mSweep = -1;
     double mSweepSince = 0;
     platform::Ref<platform::GameObject> mWanted;  // the key in the torch's light
+    platform::Vec3 mWantedStand{0};               // where to stand to reach it
+    std::vector<platform::Ref<KeyObjectGrabbable>> mKeys;
     std::vector<platform::Ref<platform::GameObject>> mTaken;
     double mGrabbedAt = -100;
     double mTorchTriedAt = -100;
