@@ -67,8 +67,9 @@ int Play(const PlayOptions& o) {
             return 2;
         }
     }
-    // A person at a page plays at the wall clock.
-    const bool realtime = o.realtime || !o.web.empty();
+    // A person at a page plays at the wall clock. So does a play over a room server: its budgets
+    // are per second of wall time, and the VR device's stream faster than that is a flood.
+    const bool realtime = o.realtime || !o.web.empty() || !o.server.empty();
     std::filesystem::path content;
     if (!PrepareContent(o.content, content)) return 1;
     const auto folder = RunFolder(o);

@@ -4,7 +4,9 @@
 // `cabin rooms` server, both devices go through the same states, in the same order.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,6 +57,8 @@ void WinThenLose(const std::string& server) {
     settings.userData = folder;
     settings.server = server;
     settings.games = 2;
+    // Over a room server at the wall clock, as cabin play does: faster, the stream is a flood.
+    settings.realtime = !server.empty();
     std::FILE* quiet = std::fopen("/dev/null", "w");
     {
         PlaySession session(settings, quiet);
@@ -64,12 +68,17 @@ void WinThenLose(const std::string& server) {
         actor.Follow(session.actor());
         director.Follow(session.director());
 
+        auto next = std::chrono::steady_clock::now();
+        auto step = [&] {
+            session.Step();
+            if (settings.realtime) std::this_thread::sleep_until(next += std::chrono::microseconds(11111));
+        };
         int frames = 0;
-        for (; frames < cMostFramesAGame && session.report()->GamesEnded() < 1; ++frames) session.Step();
+        for (; frames < cMostFramesAGame && session.report()->GamesEnded() < 1; ++frames) step();
         ASSERT_EQ(session.report()->GamesEnded(), 1) << "the first game did not end; the Actor is in " << session.ActorState();
         // The next game, the same player lets the cabin have them.
         session.actorPilot()->game().SetLose(true);
-        for (frames = 0; frames < cMostFramesAGame && !session.Done(); ++frames) session.Step();
+        for (frames = 0; frames < cMostFramesAGame && !session.Done(); ++frames) step();
         ASSERT_TRUE(session.Done()) << "the second game did not end; the Actor is in " << session.ActorState();
 
         const auto& games = session.report()->Games();
