@@ -22,6 +22,16 @@
 
 namespace cabin_world_test {
 
+// A key lying at (x, 1, 0) under the scene's "Keys" spawner, in `area`, with its outline.
+inline std::string KeyJson(const std::string& name, const std::string& area, float x) {
+    return R"({"name": ")" + name + R"(", "tag": "VR_OBJECT", "position": [)" + std::to_string(x) + R"(, 1, 0],
+      "components": [{"type": "KeyObject", "SpawnLocation": ")" + area + R"("},
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+        {"type": "BoxCollider", "size": [0.1, 0.03, 0.05]},
+        {"type": "KeyObjectGrabbable", "_Outline": {"ref": "Keys/)" + name + R"(/Outline"}}],
+      "children": [{"name": "Outline"}]})";
+}
+
 // The VR player's right hand and body, parked far below the world until a test moves them.
 inline const char* kPlayerObjects = R"(
   {"name": "Hand", "tag": "VR_HANDS", "layer": 14, "position": [0, -50, 0], "components": [

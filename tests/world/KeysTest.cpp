@@ -11,17 +11,9 @@
 
 using namespace platform;
 using cabin_world_test::CabinPieces;
+using cabin_world_test::KeyJson;
 
 namespace {
-
-std::string KeyJson(const std::string& name, const std::string& area, float x) {
-    return R"({"name": ")" + name + R"(", "tag": "VR_OBJECT", "position": [)" + std::to_string(x) + R"(, 1, 0],
-      "components": [{"type": "KeyObject", "SpawnLocation": ")" + area + R"("},
-        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
-        {"type": "BoxCollider", "size": [0.1, 0.03, 0.05]},
-        {"type": "KeyObjectGrabbable", "_Outline": {"ref": "Keys/)" + name + R"(/Outline"}}],
-      "children": [{"name": "Outline"}]})";
-}
 
 // Five keys over the three areas, in scene order; `flags` are the spawner's.
 std::string KeyWorld(const std::string& flags = "", bool fewKeys = false) {

@@ -11,16 +11,9 @@
 
 using namespace platform;
 using cabin_world_test::CabinPieces;
+using cabin_world_test::KeyJson;
 
 namespace {
-
-std::string Key(const std::string& name, const std::string& area, float x) {
-    return R"({"name": ")" + name + R"(", "tag": "VR_OBJECT", "position": [)" + std::to_string(x) + R"(, 1, 0],
-      "components": [{"type": "KeyObject", "SpawnLocation": ")" + area + R"("},
-        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
-        {"type": "BoxCollider", "size": [0.1, 0.03, 0.05]},
-        {"type": "KeyObjectGrabbable"}]})";
-}
 
 const char* kTutorial = R"(
   {"name": "Tutorial", "components": [{"type": "TutorialController", "_TutorialStateMachine": {"ref": "Tutorial/Steps"}}],
@@ -49,8 +42,8 @@ class KeyHints : public CabinPieces {
 protected:
     void SetUp() override {
         Boot(std::string(kTutorial) + "," + kKitchenDoor + R"(, {"name": "Keys", "components": [{"type": "KeyObjectSpawner", "_ShuffleKeys": false,
-              "_OrderSequentially": true}], "children": [)" + Key("First", "Any", 20) + "," +
-             Key("Second", "Kitchen", 22) + "," + Key("Third", "Bedroom", 24) + "]}");
+              "_OrderSequentially": true}], "children": [)" + KeyJson("First", "Any", 20) + "," +
+             KeyJson("Second", "Kitchen", 22) + "," + KeyJson("Third", "Bedroom", 24) + "]}");
         auto s = actor->Enter();
         // The game loop brings each key in after the one before is found.
         KeyObjectManager::Get()->SpawnKey(0);

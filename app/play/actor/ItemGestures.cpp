@@ -70,24 +70,23 @@ void ItemGestures::StepTowards(const Vec3& worldPoint, float distance) {
 bool ItemGestures::Grab(Hand hand, const Vec3& worldPoint) {
     if (!InReach(worldPoint)) return false;
     if (Holding(hand)) Release(hand);
-    HandMove& move = mHands[Index(hand)];
-    move.phase = Phase::Moving;
-    move.targetIsWorld = true;
-    move.target = worldPoint;
-    move.aiming = false;
-    move.closeGrip = true;
+    MoveHandTo(hand, worldPoint, true);
     return true;
 }
 
 bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
     if (!InReach(worldPoint)) return false;
+    MoveHandTo(hand, worldPoint, false);
+    return true;
+}
+
+void ItemGestures::MoveHandTo(Hand hand, const Vec3& worldPoint, bool closeGrip) {
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
     move.targetIsWorld = true;
     move.target = worldPoint;
     move.aiming = false;
-    move.closeGrip = false;
-    return true;
+    move.closeGrip = closeGrip;
 }
 
 void ItemGestures::Release(Hand hand) {

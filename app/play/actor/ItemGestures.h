@@ -74,6 +74,7 @@ private:
     platform::Vec3 ToTracking(const platform::Vec3& world) const;
     platform::Pose& PoseOf(Hand hand);
     uint32_t GripOf(Hand hand) const;
+    void MoveHandTo(Hand hand, const platform::Vec3& worldPoint, bool closeGrip);
     void MoveHand(Hand hand, float step);
     void MoveHead(float step);
 
