@@ -111,6 +111,7 @@ std::unique_ptr<GameObject> ObjectBuilder::BuildObject(const json& j, const std:
         for (size_t i = 0; i < it->size(); ++i) {
             auto child = BuildObject((*it)[i], path + "/children/" + std::to_string(i), ctx);
             child->mParent = go.get();
+            child->transform().PoseChanged();
             go->mChildren.push_back(std::move(child));
         }
     }

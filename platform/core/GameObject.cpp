@@ -54,6 +54,7 @@ GameObject* GameObject::Find(std::string_view path) {
 GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     raw->mParent = this;
+    raw->transform().PoseChanged();
     mChildren.push_back(std::move(child));
     Runtime::Scope scope(*mRuntime);
     raw->SetSceneRecursive(mScene, mAttached);

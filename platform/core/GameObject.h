@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/TypeCast.h"
 
 namespace platform {
 
@@ -56,15 +57,21 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDead(c.get())) return t;
+            if (auto* t = FastCast<T>(c.get()); t && !IsDead(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDead(c.get())) out.push_back(t);
+            if (auto* t = FastCast<T>(c.get()); t && !IsDead(c.get())) out.push_back(t);
         return out;
+    }
+    // f(T&) for each live component that is a T, in order, without collecting them first.
+    template <class T, class F>
+    void ForEachComponent(F&& f) const {
+        for (auto& c : mComponents)
+            if (auto* t = FastCast<T>(c.get()); t && !IsDead(c.get())) f(*t);
     }
     // Depth first, this object first; inactive objects only when asked.
     template <class T>
@@ -114,7 +121,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !mActiveInHierarchy && mAttached) return;
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsDead(c.get())) out.push_back(t);
+            if (auto* t = FastCast<T>(c.get()); t && !IsDead(c.get())) out.push_back(t);
         for (auto& child : mChildren) child->CollectInChildren<T>(out, includeInactive);
     }
 

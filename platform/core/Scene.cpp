@@ -34,6 +34,7 @@ GameObject* Scene::Find(std::string_view path) const {
 void Scene::AddRoot(std::unique_ptr<GameObject> root) {
     GameObject* raw = root.get();
     raw->mParent = nullptr;
+    raw->transform().PoseChanged();
     mRoots.push_back(std::move(root));
     raw->SetSceneRecursive(this, mLoaded);
     Runtime::Scope scope(mRuntime);
@@ -45,6 +46,7 @@ void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
     for (auto& root : roots) {
         GameObject* raw = root.get();
         raw->mParent = nullptr;
+        raw->transform().PoseChanged();
         mRoots.push_back(std::move(root));
         raw->SetSceneRecursive(this, mLoaded);
         added.push_back(raw);

@@ -16,11 +16,21 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::ForgetWorld() {
+    mWorld.has = 0;
+    for (auto& child : gameObject().mChildren) child->transform().PoseChanged();
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
-                      glm::scale(glm::mat4(1.0f), mLocalScale);
-    const Transform* p = parent();
-    return p ? p->localToWorldMatrix() * local : local;
+    WorldCache& w = mWorld;
+    if (!(w.has & kMatrix)) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
+                                glm::scale(glm::mat4(1.0f), mLocalScale);
+        const Transform* p = parent();
+        w.matrix = p ? p->localToWorldMatrix() * local : local;
+        w.has |= kMatrix;
+    }
+    return w.matrix;
 }
 
 Vec3 Transform::position() const {
@@ -29,13 +39,39 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * mLocalRotation) : mLocalRotation;
+    WorldCache& w = mWorld;
+    if (!(w.has & kRotation)) {
+        const Transform* p = parent();
+        w.rotation = p ? glm::normalize(p->rotation() * mLocalRotation) : mLocalRotation;
+        w.has |= kRotation;
+    }
+    return w.rotation;
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * mLocalScale : mLocalScale;
+    WorldCache& w = mWorld;
+    if (!(w.has & kScale)) {
+        const Transform* p = parent();
+        w.scale = p ? p->lossyScale() * mLocalScale : mLocalScale;
+        w.has |= kScale;
+    }
+    return w.scale;
+}
+
+const Transform::ComposedPose& Transform::composedPose() const {
+    WorldCache& w = mWorld;
+    if (!(w.has & kPose)) {
+        if (const Transform* p = parent()) {
+            const ComposedPose& above = p->composedPose();
+            w.pose.position = above.position + above.rotation * (above.scale * mLocalPosition);
+            w.pose.rotation = above.rotation * mLocalRotation;
+            w.pose.scale = above.scale * mLocalScale;
+        } else {
+            w.pose = {mLocalPosition, mLocalRotation, mLocalScale};
+        }
+        w.has |= kPose;
+    }
+    return w.pose;
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
@@ -49,11 +85,13 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
 void Transform::SetPosition(const Vec3& world) {
     const Transform* p = parent();
     mLocalPosition = p ? p->InverseTransformPoint(world) : world;
+    PoseChanged();
 }
 
 void Transform::SetRotation(const Quat& world) {
     const Transform* p = parent();
     mLocalRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    PoseChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -156,6 +194,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (!owned) return;  // detached objects are placed by their builder
 
     Runtime::Scope scope(go.runtime());
+    PoseChanged();
     if (newParent) {
         GameObject& p = newParent->gameObject();
         go.mParent = &p;
@@ -172,6 +211,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
         mLocalScale = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                            ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        PoseChanged();
     }
     go.RefreshActivation(go.mParent ? go.mParent->mActiveInHierarchy : true);
 }

@@ -3,6 +3,7 @@
 // Math.h for the axis and Euler conventions.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -15,11 +16,23 @@ public:
     const Vec3& localPosition() const { return mLocalPosition; }
     const Quat& localRotation() const { return mLocalRotation; }
     const Vec3& localScale() const { return mLocalScale; }
-    void SetLocalPosition(const Vec3& p) { mLocalPosition = p; }
-    void SetLocalRotation(const Quat& q) { mLocalRotation = glm::normalize(q); }
-    void SetLocalScale(const Vec3& s) { mLocalScale = s; }
+    void SetLocalPosition(const Vec3& p) {
+        mLocalPosition = p;
+        PoseChanged();
+    }
+    void SetLocalRotation(const Quat& q) {
+        mLocalRotation = glm::normalize(q);
+        PoseChanged();
+    }
+    void SetLocalScale(const Vec3& s) {
+        mLocalScale = s;
+        PoseChanged();
+    }
     Vec3 localEulerAngles() const { return Math::ToEuler(mLocalRotation); }
-    void SetLocalEulerAngles(const Vec3& degrees) { mLocalRotation = Math::Euler(degrees); }
+    void SetLocalEulerAngles(const Vec3& degrees) {
+        mLocalRotation = Math::Euler(degrees);
+        PoseChanged();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -58,7 +71,36 @@ public:
     bool IsChildOf(const Transform& other) const;
     Transform* root() const;
 
+    // Position, rotation and scale composed together down the chain, unnormalised (how the
+    // physics reads a pose).
+    struct ComposedPose {
+        Vec3 position{0, 0, 0};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        bool operator==(const ComposedPose&) const = default;
+    };
+    const ComposedPose& composedPose() const;
+
+    // Called on every change of this local pose or of this parent: the world values kept here
+    // and below are recomputed on the next read. A still object keeps them frame after frame.
+    void PoseChanged() {
+        if (mWorld.has) ForgetWorld();
+    }
+
 private:
+    // A world value is kept only while its parent's is: an object with nothing kept has nothing
+    // kept below it either, which is where forgetting stops.
+    enum CachedBits : uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kPose = 8 };
+    struct WorldCache {
+        uint8_t has = 0;
+        glm::mat4 matrix{1.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1, 1, 1};
+        ComposedPose pose;
+    };
+    void ForgetWorld();
+
+    mutable WorldCache mWorld;
     Vec3 mLocalPosition{0, 0, 0};
     Quat mLocalRotation{1, 0, 0, 0};
     Vec3 mLocalScale{1, 1, 1};

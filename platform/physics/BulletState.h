@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -16,15 +17,10 @@ namespace platform::detail {
 // btCollisionObject::getUserIndex() says what the user pointer is.
 enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
-struct WorldPose {
-    Vec3 position{0, 0, 0};
-    Quat rotation{1, 0, 0, 0};
-    Vec3 scale{1, 1, 1};
-    bool operator==(const WorldPose&) const = default;
-};
+using WorldPose = Transform::ComposedPose;
 
-// One walk up the parent chain (position, rotation and scale together).
-WorldPose PoseOf(const Transform& t);
+// Position, rotation and scale together, kept by the transform while nothing above it moves.
+inline WorldPose PoseOf(const Transform& t) { return t.composedPose(); }
 
 inline btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }

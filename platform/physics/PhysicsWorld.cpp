@@ -11,27 +11,6 @@
 
 namespace platform {
 
-WorldPose detail::PoseOf(const Transform& t) {
-    // Collect the chain root first, then compose downwards.
-    const Transform* chain[64];
-    int n = 0;
-    for (const Transform* at = &t; at && n < 64; at = at->parent()) chain[n++] = at;
-    WorldPose pose;
-    for (int i = n - 1; i >= 0; --i) {
-        const Transform* at = chain[i];
-        if (i == n - 1) {
-            pose.position = at->localPosition();
-            pose.rotation = at->localRotation();
-            pose.scale = at->localScale();
-        } else {
-            pose.position = pose.position + pose.rotation * (pose.scale * at->localPosition());
-            pose.rotation = pose.rotation * at->localRotation();
-            pose.scale = pose.scale * at->localScale();
-        }
-    }
-    return pose;
-}
-
 PhysicsWorld::PhysicsWorld(Runtime& runtime) : mRuntime(runtime) {
     for (auto& row : mLayerMatrix) row = 0xffffffffu;
     m = std::make_unique<Impl>(this);

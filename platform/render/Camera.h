@@ -18,7 +18,16 @@ public:
     std::string targetTexture;  // empty: the screen
 
     // Whether an axis-aligned box meets this camera's view frustum.
-    bool SeesBounds(const Bounds& b) const;
+    bool SeesBounds(const Bounds& b) const { return CurrentView().Sees(b); }
+
+    // The frustum as it stands now, for testing many boxes against one pose.
+    struct View {
+        Quat inverseRotation;
+        Vec3 origin;
+        float tanX, tanY, nearClip, farClip;
+        bool Sees(const Bounds& b) const;
+    };
+    View CurrentView() const;
 
     template <class V>
     void Fields(V& v) {

@@ -22,11 +22,13 @@ void RenderWorld::Remove(Renderer& r) {
 void RenderWorld::LateFrame() { UpdateVisibility(); }
 
 void RenderWorld::UpdateVisibility() {
+    mViews.clear();
+    for (Camera* c : mCameras) mViews.push_back(c->CurrentView());
     for (Renderer* r : mRenderers) {
         const Bounds b = r->bounds();
         bool seen = false;
-        for (Camera* c : mCameras)
-            if (c->SeesBounds(b)) {
+        for (const Camera::View& v : mViews)
+            if (v.Sees(b)) {
                 seen = true;
                 break;
             }
@@ -36,18 +38,19 @@ void RenderWorld::UpdateVisibility() {
 
 FogSettings& RenderSettings::Fog() { return Runtime::Current()->Service<RenderWorld>().fog; }
 
-bool Camera::SeesBounds(const Bounds& b) const {
-    // Planes in camera space, tested against the box's corners moved into camera space.
+Camera::View Camera::CurrentView() const {
     const Transform& t = transform();
-    const Quat inv = glm::inverse(t.rotation());
-    const Vec3 origin = t.position();
     const float tanY = std::tan(fieldOfView * 0.5f * Math::Deg2Rad);
-    const float tanX = tanY * aspect;
+    return {glm::inverse(t.rotation()), t.position(), tanY * aspect, tanY, nearClipPlane, farClipPlane};
+}
+
+bool Camera::View::Sees(const Bounds& b) const {
+    // Planes in camera space, tested against the box's corners moved into camera space.
     const Vec3 lo = b.min(), hi = b.max();
     Vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
         const Vec3 w((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-        corners[i] = inv * (w - origin);
+        corners[i] = inverseRotation * (w - origin);
     }
     // For each plane, if every corner is outside, the box is not seen.
     auto allOutside = [&](auto outside) {
@@ -55,8 +58,8 @@ bool Camera::SeesBounds(const Bounds& b) const {
             if (!outside(c)) return false;
         return true;
     };
-    if (allOutside([&](const Vec3& c) { return c.z < nearClipPlane; })) return false;
-    if (allOutside([&](const Vec3& c) { return c.z > farClipPlane; })) return false;
+    if (allOutside([&](const Vec3& c) { return c.z < nearClip; })) return false;
+    if (allOutside([&](const Vec3& c) { return c.z > farClip; })) return false;
     if (allOutside([&](const Vec3& c) { return c.x > c.z * tanX; })) return false;
     if (allOutside([&](const Vec3& c) { return c.x < -c.z * tanX; })) return false;
     if (allOutside([&](const Vec3& c) { return c.y > c.z * tanY; })) return false;

@@ -7,6 +7,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
 
 namespace platform {
 
@@ -49,6 +50,7 @@ public:
 private:
     std::vector<Camera*> mCameras;
     std::vector<Renderer*> mRenderers;
+    std::vector<Camera::View> mViews;  // this frame's, kept to save allocating
 };
 
 namespace RenderSettings {

@@ -7,18 +7,21 @@ namespace platform {
 namespace {
 template <class F>
 bool AllGroups(const GameObject& object, F test) {
-    for (const GameObject* o = &object; o; o = o->parent())
-        for (auto* g : o->GetComponents<CanvasGroup>())
-            if (g->enabled() && !test(*g)) return false;
-    return true;
+    bool allowed = true;
+    for (const GameObject* o = &object; o && allowed; o = o->parent())
+        o->ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+            if (allowed && g.enabled() && !test(g)) allowed = false;
+        });
+    return allowed;
 }
 }  // namespace
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
     float a = 1;
     for (const GameObject* o = &object; o; o = o->parent())
-        for (auto* g : o->GetComponents<CanvasGroup>())
-            if (g->enabled()) a *= g->alpha;
+        o->ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+            if (g.enabled()) a *= g.alpha;
+        });
     return a;
 }
 

@@ -28,18 +28,22 @@ const char* UiInputResultName(UiInputResult result) {
 namespace {
 
 bool FiltersAccept(const GameObject& object) {
-    for (const GameObject* o = &object; o; o = o->parent())
-        for (auto* c : o->GetComponents<Component>())
-            if (auto* f = dynamic_cast<const IRaycastFilter*>(c); f && c->enabled() && !f->IsRaycastLocationValid({0, 0}))
-                return false;
-    return true;
+    bool accepted = true;
+    for (const GameObject* o = &object; o && accepted; o = o->parent())
+        o->ForEachComponent<Component>([&](const Component& c) {
+            if (!accepted || !c.enabled()) return;
+            if (auto* f = FastCast<const IRaycastFilter>(&c); f && !f->IsRaycastLocationValid({0, 0})) accepted = false;
+        });
+    return accepted;
 }
 
 bool OwnTouchableGraphic(const GameObject& object) {
     if (!object.activeInHierarchy()) return false;
-    for (auto* g : object.GetComponents<Graphic>())
-        if (g->enabled() && g->raycastTarget && g->AcceptsTouch() && FiltersAccept(object)) return true;
-    return false;
+    bool touchable = false;
+    object.ForEachComponent<Graphic>([&](const Graphic& g) {
+        if (!touchable && g.enabled() && g.raycastTarget && g.AcceptsTouch() && FiltersAccept(object)) touchable = true;
+    });
+    return touchable;
 }
 
 bool HasTouchableGraphic(const GameObject& object) {

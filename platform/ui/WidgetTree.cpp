@@ -16,25 +16,41 @@ namespace platform {
 
 namespace {
 
-void Collect(const GameObject& o, bool includeHidden, std::vector<WidgetInfo>& out) {
-    const bool visible = o.activeInHierarchy() && CanvasGroup::EffectiveAlpha(o) > 0;
-    if (visible || includeHidden) {
-        const bool touchable = UiInput::CanTouch(o) == UiInputResult::Delivered;
-        auto add = [&](const char* kind, std::string text, bool interactable) {
-            out.push_back({o.Path(), kind, std::move(text), visible, interactable});
-        };
-        for (auto& c : o.components()) {
-            if (c->IsPendingDestroy()) continue;
-            Component* p = c.get();
-            if (auto* t = dynamic_cast<Text*>(p)) add("Text", t->text, false);
-            else if (auto* f = dynamic_cast<InputField*>(p)) add("InputField", f->text(), touchable && f->IsInteractable());
-            else if (auto* b = dynamic_cast<Button*>(p)) add("Button", "", touchable && b->IsInteractable());
-            else if (dynamic_cast<ScrollRect*>(p)) add("ScrollRect", "", false);
-            else if (auto* r = dynamic_cast<RawImage*>(p)) add("RawImage", r->texture, false);
-            else if (auto* i = dynamic_cast<Image*>(p)) add("Image", i->sprite, false);
-        }
+// The alpha of the canvas groups on this object alone (enabled ones).
+float OwnAlpha(const GameObject& o) {
+    float a = 1;
+    o.ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+        if (g.enabled()) a *= g.alpha;
+    });
+    return a;
+}
+
+// `alpha` is that of the groups above the object. An inactive or faded-out object hides all
+// below it, so its subtree is skipped unless hidden widgets are asked for.
+void Collect(const GameObject& o, float alpha, bool includeHidden, std::vector<WidgetInfo>& out) {
+    alpha *= OwnAlpha(o);
+    const bool visible = o.activeInHierarchy() && alpha > 0;
+    if (!visible && !includeHidden) return;
+    // Whether a tap reaches the object walks the tree around it: only buttons and fields ask.
+    int touchable = -1;
+    auto canTouch = [&] {
+        if (touchable < 0) touchable = UiInput::CanTouch(o) == UiInputResult::Delivered;
+        return touchable == 1;
+    };
+    auto add = [&](const char* kind, std::string text, bool interactable) {
+        out.push_back({o.Path(), kind, std::move(text), visible, interactable});
+    };
+    for (auto& c : o.components()) {
+        if (c->IsPendingDestroy()) continue;
+        Component* p = c.get();
+        if (auto* t = FastCast<Text>(p)) add("Text", t->text, false);
+        else if (auto* f = FastCast<InputField>(p)) add("InputField", f->text(), canTouch() && f->IsInteractable());
+        else if (auto* b = FastCast<Button>(p)) add("Button", "", canTouch() && b->IsInteractable());
+        else if (FastCast<ScrollRect>(p)) add("ScrollRect", "", false);
+        else if (auto* r = FastCast<RawImage>(p)) add("RawImage", r->texture, false);
+        else if (auto* i = FastCast<Image>(p)) add("Image", i->sprite, false);
     }
-    for (auto& child : o.children()) Collect(*child, includeHidden, out);
+    for (auto& child : o.children()) Collect(*child, alpha, includeHidden, out);
 }
 
 std::string Quote(const std::string& text) {
@@ -51,7 +67,8 @@ std::string Quote(const std::string& text) {
 
 std::vector<WidgetInfo> CollectWidgets(const GameObject& root, bool includeHidden) {
     std::vector<WidgetInfo> out;
-    Collect(root, includeHidden, out);
+    const GameObject* above = root.parent();
+    Collect(root, above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f, includeHidden, out);
     return out;
 }
 
