@@ -118,6 +118,36 @@ TEST_F(Actor, PlacingThePlayerPausesTheHeadFollowerForHalfASecond) {
     EXPECT_TRUE(follower->enabled());
 }
 
+// A death view looks down (a tilted target), and the head follower keeps shifting the tracking
+// space under the tilted body; the next placement must still stand the head over its target.
+TEST_F(Actor, APlacementAfterATiltedViewStandsTheHeadOverTheTarget) {
+    BootRig();
+    const char* eye = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
+    GameObject* view = GameObject::Create("DeathView");
+    view->transform().SetPosition({-3, 0, -9.8f});
+    view->transform().SetEulerAngles({50, 0, 0});
+    GameObject* start = GameObject::Create("Start");
+    start->transform().SetPosition({1, 0, -6});
+    headset->state.head.position = {0.4f, 1.7f, 0.3f};
+    rt->Run(10);
+    for (Transform* target : {&view->transform(), &start->transform()}) {
+        // The person has wandered about the play area before each placement.
+        for (int i = 0; i < 90; ++i) {
+            headset->state.head.position += Vec3(0.01f, 0, -0.02f);
+            rt->Step();
+        }
+        controller->SetPosition(*target);
+        rt->Step();
+        const Vec3 head = Find(eye)->transform().position();
+        EXPECT_NEAR(head.x, target->position().x, 1e-3f);
+        EXPECT_NEAR(head.z, target->position().z, 1e-3f);
+        EXPECT_NEAR(head.y, target->position().y + 1.7f, 1e-3f);
+    }
+    rt->Run(60);  // the follower is back on: the body comes under the head, which stays put
+    EXPECT_NEAR(glm::length(Find(eye)->transform().position() - Vec3(1, 1.7f, -6)), 0, 1e-3f);
+    EXPECT_NEAR(Find("VRBody")->transform().position().y, 0, 1e-3f);
+}
+
 // The death volume: a box trigger ahead of the player, its death camera aside.
 std::string DeathVolume(const std::string& fields) {
     return R"({"name": "Pit", "position": [0, 0.5, 3], "components": [

@@ -89,8 +89,12 @@ void ActorController::SetPosition(const platform::Transform& target) {
     // tracking pose is recentred; it resumes once the new pose has settled.
     if (auto* follower = gameObject().GetComponentInChildren<HeadPositionUpdater>(true)) follower->SetEnabled(false);
     platform::Vr::RecenterPose();
+    // The tracking space is put on the target too: the head follower shifts it about under a
+    // body that may be tilted (the death view), and an offset left from the last place would
+    // carry over here, lifting the player off the ground or standing them metres away.
     if (auto* rig = gameObject().GetComponentInChildren<platform::CameraRig>(true))
-        if (platform::Transform* space = rig->trackingSpace()) space->SetRotation(platform::Math::Identity());
+        if (platform::Transform* space = rig->trackingSpace())
+            space->SetPositionAndRotation(target.position(), platform::Math::Identity());
     StopRoutine(mResumeHead);
     mResumeHead = StartRoutine(ResumeHeadFollower());
 }
