@@ -102,24 +102,22 @@ TEST(PlayCommand, AReturningPairPlaysItsFirstVisitThenSkipsTheTutorialAndTheHowT
         EXPECT_EQ(again.find(line), std::string::npos) << line << "\n" << r.output;
 }
 
-// Over a room server the game is paced at the wall clock. A second game after a restart does not
-// come yet over a server (the VR player never knocks again): one lost game is what is shown here.
-TEST(PlayCommand, AGameIsLostOverARoomServer) {
+// Over a room server the game is paced at the wall clock; each restart follows a death view.
+TEST(PlayCommand, ThreeGamesAreLostInARowOverARoomServer) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
     const uint16_t port = cabin::test::FreeUdpPort();
     pid_t child = ::fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
-        const std::string portText = std::to_string(port);
-        ::execl(cabin::test::CabinExecutable().c_str(), "cabin", "rooms", "--port", portText.c_str(), nullptr);
+        ::execl(cabin::test::CabinExecutable().c_str(), "cabin", "rooms", "--port", std::to_string(port).c_str(), "--bind",
+                "127.0.0.1", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const Result r = RunCabin("play --no-record --lose --server 127.0.0.1:" + std::to_string(port));
+    const Result r = RunCabin("play --no-record --games 3 --lose --server 127.0.0.1:" + std::to_string(port));
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
     ExpectFirstTimePair(r);
-    ExpectGamesPlayed(r, 1, true);
+    ExpectGamesPlayed(r, 3, true);
 }
 
 TEST(PlayCommand, ABadServerAddressEndsWithOneLine) {

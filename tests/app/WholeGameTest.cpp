@@ -1,7 +1,7 @@
 // Whole games on two devices, each played by its autopilot as people play it: the VR player
 // knocks, hunts the three keys by the map and the torch and walks out through the gate; after
-// the restart the same player walks into the well. Over the in-process room service both devices
-// go through the same states, in the same order.
+// the restart the same player walks into the well. Over the in-process room service and over a
+// `cabin rooms` server, both devices go through the same states, in the same order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -112,3 +112,13 @@ void WinThenLose(const std::string& server) {
 }  // namespace
 
 TEST(WholeGame, WonThenLostAfterARestartOverTheInProcessRoomService) { WinThenLose(""); }
+
+TEST(WholeGame, WonThenLostAfterARestartOverARoomServer) {
+    if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
+    const uint16_t port = cabin::test::FreeUdpPort();
+    const auto log = std::filesystem::temp_directory_path() / ("cabin-whole-game-rooms-" + std::to_string(port) + ".log");
+    cabin::test::CabinChild rooms({"rooms", "--port", std::to_string(port), "--bind", "127.0.0.1"}, log);
+    ASSERT_TRUE(rooms.WaitFor("Rooms: listening", std::chrono::seconds(10))) << rooms.Output();
+    WinThenLose("127.0.0.1:" + std::to_string(port));
+    std::filesystem::remove(log);
+}

@@ -117,7 +117,9 @@ void GamePilot::Begin(Goal goal) {
     mRoute.clear();
     mDoor.reset();
     mKnockStage = 0;
-    if (goal == Goal::Ended) {
+    // At the end, and again at the door: what the last game left behind (a stale objective seen
+    // while the cabin reloads, the jump of the placement at the start) belongs to no game.
+    if (goal == Goal::Ended || goal == Goal::Knock) {
         Stop();
         // The cabin is cleared between games: nothing is held any more.
         mKeyInHand = false;
