@@ -67,7 +67,7 @@ platform::Routine TutorialController::SetTutorialAfterDelay() {
 }
 
 void TutorialController::SetupTutorial() {
-    Log::Info("TUTORIAL CONTROLLER: Activating Tutorial");
+    Log::Warning("TUTORIAL CONTROLLER: Activating Tutorial");
     _TutorialStateMachine->ChangeState(HasPlayedTutorial() ? TutorialState::Game_SkipTutorial
                                                            : TutorialState::Tut01_Requirements);
 }

@@ -43,6 +43,12 @@ TEST(RoomWorkers, PlayersOfARoomMeetOnItsWorkerWhereverTheyConnect) {
 
     for (size_t home = 0; home < 3; ++home) {
         SCOPED_TRACE("room on worker " + std::to_string(home));
+        // The last round's players have gone; their workers close the rooms in their own time.
+        ASSERT_TRUE(PumpUntil({}, [&] {
+            size_t open = 0;
+            for (size_t w = 0; w < 3; ++w) open += workers.Worker(w).Stats().rooms.load();
+            return open == 0;
+        }));
         const std::string room = NameOnWorker(home, 3, "CABIN");
         // The creator comes in at worker 0, the joiner at worker 2.
         EnetRoomClient a(ClientSettings(workers.Ports()[0], "actor"));
