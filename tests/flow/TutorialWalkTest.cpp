@@ -4,6 +4,7 @@
 #include "app/play/actor/ItemGestures.h"
 #include "app/play/actor/LocomotionGestures.h"
 #include "flow/LobbyWalk.h"
+#include "net/ActorNetworkedData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/vr/VrDriver.h"
@@ -204,6 +205,38 @@ TEST_F(Tutorial, TheKnockHintShowsTenSecondsAfterTheDirectorJoins) {
     ASSERT_TRUE(Until([&] { return MessageShown(); }, 90 * 12));
     EXPECT_NEAR(d.actor().rt->time().time - joined, 10.0, 0.05);
     EXPECT_NE(TwoDevices::TextOf(d.actor(), kVrMessage).find("knock"), std::string::npos);
+}
+
+// A player who knocks before the hint is due never sees it: the knock moves the tutorial on and
+// the delayed hint goes with the step.
+TEST_F(Tutorial, AKnockBeforeTheHintIsDueKeepsItHidden) {
+    ASSERT_TRUE(ThroughTheControls());
+    ASSERT_TRUE(Settle());
+    ASSERT_TRUE(Until([&] { return !TwoDevices::TextOf(d.actor(), kPaperName).empty(); }, 300));
+    const std::string room = TwoDevices::TextOf(d.actor(), kPaperName);
+    ASSERT_TRUE(DirectorToJoinRoom());
+    ASSERT_TRUE(TypeAndJoin(Lower(room), 1));
+    ASSERT_TRUE(Until([&] { return TwoDevices::Logged(d.actor(), LogLevel::Warning, "waiting..."); }, 90));
+    Until([] { return false; }, 90 * 5);
+    {
+        auto scope = d.actor().Enter();
+        ActorNetworkedData::Get()->SendDoorKnockedOverNetwork();  // what the knocker sends
+    }
+    ASSERT_TRUE(Until([&] { return Entered("Hint09_KeyCollected"); }, 90));
+    // Well past the ten seconds: the game's own message comes in once, and the hint never.
+    int appearances = 0;
+    bool shown = MessageShown();
+    std::string hint;
+    Until([&] {
+        const bool now = MessageShown();
+        appearances += now && !shown ? 1 : 0;
+        shown = now;
+        if (now && TwoDevices::TextOf(d.actor(), kVrMessage).find("knock") != std::string::npos)
+            hint = TwoDevices::TextOf(d.actor(), kVrMessage);
+        return false;
+    }, 90 * 8);
+    EXPECT_EQ(appearances, 1);
+    EXPECT_EQ(hint, "");
 }
 
 }  // namespace
