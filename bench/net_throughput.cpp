@@ -2,7 +2,9 @@
 // their own rooms, on several client threads; each sender keeps a bounded number of calls in
 // flight, so the figure is the server's steady rate, not a queue filling up. Calls are counted
 // where they land, at the receivers. With batch 1 every call leaves in its own datagram, as a
-// peer without client-side batching sends them.
+// peer without client-side batching sends them. The first case has enough client threads to
+// keep the server thread saturated (datagrams_per_read near 64); with 16 rooms on four threads
+// the clients are the limit. kernel_batches 0 lets ENet make one system call per datagram.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,6 +36,7 @@ static void BM_RelayThroughput(benchmark::State& state) {
     RoomServerSettings settings = QuietServerSettings();
     settings.peersPerHost = static_cast<size_t>(state.range(2));
     settings.mtu = static_cast<uint32_t>(state.range(4));
+    settings.batchDatagrams = state.range(6) != 0;
     BenchServer server(settings);
     EnetClientSettings cs;
     cs.serverPort = server.Port();
@@ -58,6 +61,7 @@ static void BM_RelayThroughput(benchmark::State& state) {
         uint64_t polls0 = server.server.Stats().polls.load();
         uint64_t in0 = server.server.Stats().datagramsReceived.load();
         uint64_t out0 = server.server.Stats().datagramsSent.load();
+        uint64_t reads0 = server.server.Stats().datagramReads.load();
         double cpu0 = server.CpuSeconds();
         double t0 = Now();
         std::vector<std::thread> workers;
@@ -100,16 +104,21 @@ static void BM_RelayThroughput(benchmark::State& state) {
         state.counters["polls_per_s"] = static_cast<double>(server.server.Stats().polls.load() - polls0) / wall;
         state.counters["datagrams_in_per_s"] = static_cast<double>(server.server.Stats().datagramsReceived.load() - in0) / wall;
         state.counters["datagrams_out_per_s"] = static_cast<double>(server.server.Stats().datagramsSent.load() - out0) / wall;
+        const uint64_t reads = server.server.Stats().datagramReads.load() - reads0;
+        // Near 64 the server reads a full batch each time: it is the bottleneck, not the clients.
+        state.counters["datagrams_per_read"] = reads ? static_cast<double>(datagramsIn) / static_cast<double>(reads) : 0.0;
         state.counters["malformed"] = static_cast<double>(server.server.Stats().malformedDropped.load());
     }
 }
 BENCHMARK(BM_RelayThroughput)
-    ->ArgNames({"rooms", "threads", "peer_slots", "in_flight", "mtu", "batch"})
-    ->Args({16, 4, 1024, 64, 0, 1})
-    ->Args({16, 4, 1024, 512, 0, 32})
-    ->Args({16, 4, 4000, 512, 0, 32})
-    ->Args({16, 8, 1024, 2048, 4096, 128})
-    ->Args({32, 8, 1024, 2048, 4096, 128})
+    ->ArgNames({"rooms", "threads", "peer_slots", "in_flight", "mtu", "batch", "kernel_batches"})
+    ->Args({32, 8, 1024, 64, 0, 1, 1})
+    ->Args({16, 4, 1024, 64, 0, 1, 1})
+    ->Args({32, 8, 1024, 64, 0, 1, 0})
+    ->Args({16, 4, 1024, 512, 0, 32, 1})
+    ->Args({16, 4, 4000, 512, 0, 32, 1})
+    ->Args({16, 8, 1024, 2048, 4096, 128, 1})
+    ->Args({32, 8, 1024, 2048, 4096, 128, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "platform/net/DatagramBatch.h"
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/TokenBucket.h"
@@ -201,6 +202,7 @@ bool RoomServer::Start() {
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
         mHosts.push_back(host);
+        if (mSettings.batchDatagrams && DatagramBatch::Active()) mBatches.push_back(std::make_unique<DatagramBatch>(host->socket));
         mPorts.push_back(bound.port);
         mHandshakeSeen.emplace_back(host->peerCount, 0.0);
         mHostStates.push_back({host->peerCount, 0.0, 0.0, false});
@@ -263,6 +265,7 @@ void RoomServer::CloseHosts(bool notify) {
     if (mLibrary) EnetLibrary::Release();
     mLibrary = false;
     mHosts.clear();
+    mBatches.clear();
     mPorts.clear();
     mRooms.clear();
     mDirty.clear();
@@ -286,6 +289,9 @@ void RoomServer::Poll(uint32_t waitMs) {
     mNow = NowSeconds();
     const double quietAfter = 1.0, quietInterval = mSettings.quietHostServiceMs * 1e-3;
     auto due = [&](const HostState& state) { return mNow - state.lastEvent < quietAfter || mNow >= state.nextService; };
+    // ENet's socket calls of this pass are batched; what it sends leaves at the latest when
+    // the pass ends.
+    DatagramBatching batching(mBatches);
     // Under load the last pass found work: go straight on without a system call to wait.
     if (waitMs > 0 && !mBusy && !mSettings.spin) {
         ENetSocketSet set;
@@ -298,6 +304,8 @@ void RoomServer::Poll(uint32_t waitMs) {
                 wait = std::min(wait, mHostStates[h].nextService - mNow);
                 continue;
             }
+            // Datagrams read ahead of ENet are waiting already, though the socket may be empty.
+            if (h < mBatches.size() && mBatches[h]->HasPending()) wait = 0.0;
             ENET_SOCKETSET_ADD(set, mHosts[h]->socket);
             maxSocket = std::max(maxSocket, mHosts[h]->socket);
         }
@@ -336,6 +344,7 @@ void RoomServer::Poll(uint32_t waitMs) {
         // Once per host, not per batch: a partner's calls of one pass leave in one packet.
         QueueOut();
         FlushSent();
+        for (const auto& batch : mBatches) batch->Flush();
     }
     tServicing = nullptr;
     if (mNow >= mNextSweep) {
@@ -936,6 +945,15 @@ void RoomServer::FlushAll() {
     mStats.datagramsSent.store(sent, std::memory_order_relaxed);
     mStats.bytesReceived.store(bytesIn, std::memory_order_relaxed);
     mStats.bytesSent.store(bytesOut, std::memory_order_relaxed);
+    uint64_t reads = 0, writes = 0, lost = 0;
+    for (const auto& batch : mBatches) {
+        reads += batch->ReceiveCalls();
+        writes += batch->SendCalls();
+        lost += batch->Lost();
+    }
+    mStats.datagramReads.store(reads, std::memory_order_relaxed);
+    mStats.datagramWrites.store(writes, std::memory_order_relaxed);
+    mStats.datagramsLostOnSend.store(lost, std::memory_order_relaxed);
 }
 
 }  // namespace platform::net

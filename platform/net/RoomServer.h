@@ -35,6 +35,8 @@ struct _ENetEvent;
 
 namespace platform::net {
 
+class DatagramBatch;
+
 struct RoomServerSettings {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 7777;        // 0: any free port (each host gets its own)
@@ -70,6 +72,9 @@ struct RoomServerSettings {
     // (reliable ones then cost a resend, Latest ones are lost). The kernel caps it at
     // net.core.rmem_max / wmem_max.
     int socketBufferBytes = 8 * 1024 * 1024;
+    // Datagrams read with one recvmmsg and sent with one sendmmsg per host and pass instead of
+    // a system call each (DatagramBatch.h); off, ENet makes its own calls.
+    bool batchDatagrams = true;
     size_t maxBytesPerFlush = 48 * 1024;          // handed to ENet per peer per pass (its window is 64 KiB)
     // A peer further behind than this that has acknowledged nothing for ackStallMs is dropped
     // (a real slow link); past hardQueuedBytesPerPeer it is dropped whatever it acknowledges.
@@ -124,6 +129,11 @@ struct RoomServerStats {
     std::atomic<uint64_t> datagramsSent{0};
     std::atomic<uint64_t> bytesReceived{0};
     std::atomic<uint64_t> bytesSent{0};
+    // Kernel calls that read or sent datagrams, when they are batched (datagrams per read near
+    // 64: the server is saturated, reading a full batch each time).
+    std::atomic<uint64_t> datagramReads{0};
+    std::atomic<uint64_t> datagramWrites{0};
+    std::atomic<uint64_t> datagramsLostOnSend{0};  // refused by the kernel (its send buffer full)
 };
 
 class RoomServer {
@@ -203,6 +213,7 @@ private:
     RoomServerSettings mSettings;
     RoomServerStats mStats;
     std::vector<_ENetHost*> mHosts;
+    std::vector<std::unique_ptr<DatagramBatch>> mBatches;  // per host, when batching
     std::vector<uint16_t> mPorts;
     std::vector<uint16_t> mWorkerPorts;  // empty: this server holds every room
     size_t mWorker = 0;
