@@ -31,6 +31,10 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     for (int h = 0; h < hosts; ++h) {
         ENetHost* host = enet_host_create(nullptr, perHost, 1, 0, 0);
         host->duplicatePeers = perHost;
+        // One socket stands for 4,000 devices' own: ENet's 256 KiB holds a few hundred
+        // datagrams, and a burst of handshake replies overflowed it.
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, settings.socketBufferBytes);
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, settings.socketBufferBytes);
         swarm.push_back(host);
     }
     double rssSwarm = RssMiB();
@@ -41,7 +45,13 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     auto pump = [&] {
         ENetEvent ev;
         for (ENetHost* host : swarm) {
-            while (enet_host_service(host, &ev, 0) > 0) {
+            // Keep-alives make no events: read on while ENet took a full batch (256 datagrams).
+            for (;;) {
+                const uint32_t before = host->totalReceivedPackets;
+                if (enet_host_service(host, &ev, 0) <= 0) {
+                    if (host->totalReceivedPackets - before >= 256) continue;
+                    break;
+                }
                 if (ev.type == ENET_EVENT_TYPE_CONNECT) {
                     ++connected;
                     std::vector<uint8_t> hello;
@@ -57,6 +67,7 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
             }
         }
     };
+    const double drops0 = UdpReceiveBufferDrops();
     double t0 = Now();
     for (int i = 0; i < clients; ++i) {
         ENetAddress address{};
@@ -84,10 +95,13 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     double connectSeconds = Now() - t0;
+    const double connectDrops = UdpReceiveBufferDrops() - drops0;
+    const int lostConnecting = lost;
     double rssConnected = RssMiB();
 
     for (auto _ : state) {
         const uint64_t timeouts0 = server.server.Stats().timeouts.load();
+        const double windowDrops0 = UdpReceiveBufferDrops();
         const int lost0 = lost;
         const uint64_t polls0 = server.server.Stats().polls.load();
         const uint64_t in0 = server.server.Stats().datagramsReceived.load();
@@ -109,6 +123,12 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         state.counters["idle_server_cpu_pct"] = 100.0 * cpu / wall;
         state.counters["server_timeouts"] = static_cast<double>(server.server.Stats().timeouts.load() - timeouts0);
         state.counters["clients_lost"] = lost - lost0;
+        state.counters["clients_lost_connecting"] = lostConnecting;
+        // Datagrams the kernel dropped for a full receive buffer (every socket of the machine).
+        state.counters["udp_rcvbuf_drops_connecting"] = connectDrops;
+        state.counters["udp_rcvbuf_drops_idle"] = UdpReceiveBufferDrops() - windowDrops0;
+        state.counters["server_handshakes_expired"] = static_cast<double>(server.server.Stats().handshakesExpired.load());
+        state.counters["server_dropped_idle"] = static_cast<double>(server.server.Stats().peersDroppedIdle.load());
         state.counters["server_polls_per_s"] = static_cast<double>(server.server.Stats().polls.load() - polls0) / wall;
         state.counters["server_datagrams_in_per_s"] =
             static_cast<double>(server.server.Stats().datagramsReceived.load() - in0) / wall;

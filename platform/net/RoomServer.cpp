@@ -340,7 +340,9 @@ void RoomServer::Poll(uint32_t waitMs) {
                 HandleEvent(event);
             } while (enet_host_check_events(host, &event) > 0);
         }
-        state.nextService = mNow + quietInterval;
+        const double sizedInterval = std::min(static_cast<double>(host->peerCount) * mSettings.quietHostServiceUsPerPeer * 1e-6,
+                                              mSettings.quietHostServiceMaxMs * 1e-3);
+        state.nextService = mNow + std::max(quietInterval, sizedInterval);
         // Once per host, not per batch: a partner's calls of one pass leave in one packet.
         QueueOut();
         FlushSent();

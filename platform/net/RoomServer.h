@@ -62,8 +62,12 @@ struct RoomServerSettings {
     bool spin = false;
     // A host that has delivered nothing but keep-alives for a second is serviced at most this
     // often (its pings, acknowledgements and time-outs are coarse anyway): each service walks
-    // every connected peer of the host.
+    // every connected peer of the host. A big quiet host waits longer, this many microseconds
+    // per peer slot (4,000 idle peers: 80 ms), so its walks cost about a core's 1% whatever
+    // its size; a 5 s time-out is still judged to within a tenth of a second.
     uint32_t quietHostServiceMs = 20;
+    uint32_t quietHostServiceUsPerPeer = 20;
+    uint32_t quietHostServiceMaxMs = 100;
     // Datagram size. 0 keeps ENet's default (1,392, safe on any path); loopback and LANs that
     // allow it can take up to 4,096, which cuts the datagrams (the main cost) by about three.
     uint32_t mtu = 0;
