@@ -379,6 +379,17 @@ int RoomServer::Intercept(ENetHost* host, ENetEvent*) {
     std::memcpy(&word, host->receivedData, sizeof word);
     const enet_uint16 peerId =
         ENET_NET_TO_HOST_16(word) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerId < host->peerCount) {
+        // ENet's keep-alive counts only acknowledgements as hearing from a peer, so it pinged
+        // clients whose own pings arrived every two seconds: a datagram both ways for nothing.
+        // Any datagram from the peer's address now counts; a silent peer is still pinged and
+        // timed out as before.
+        ENetPeer& peer = host->peers[peerId];
+        if (peer.state == ENET_PEER_STATE_CONNECTED && peer.address.host == host->receivedAddress.host &&
+            peer.address.port == host->receivedAddress.port)
+            peer.lastReceiveTime = host->serviceTime;
+        return 0;
+    }
     // Only a datagram for no peer yet can open a connection; the rest ENet checks itself.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
     return server->AdmitConnectRequest(host, host->receivedAddress.host) ? 0 : 1;
