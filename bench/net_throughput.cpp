@@ -3,8 +3,8 @@
 // flight, so the figure is the server's steady rate, not a queue filling up. Calls are counted
 // where they land, at the receivers. With batch 1 every call leaves in its own datagram, as a
 // peer without client-side batching sends them. The first case has enough client threads to
-// keep the server thread saturated (datagrams_per_read near 64); with 16 rooms on four threads
-// the clients are the limit. kernel_batches 0 lets ENet make one system call per datagram.
+// keep the server thread saturated (datagrams_per_read near 64); on four threads the same
+// rooms' clients are the limit. kernel_batches 0 lets ENet make one system call per datagram.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -112,9 +112,9 @@ static void BM_RelayThroughput(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayThroughput)
     ->ArgNames({"rooms", "threads", "peer_slots", "in_flight", "mtu", "batch", "kernel_batches"})
-    ->Args({32, 8, 1024, 64, 0, 1, 1})
+    ->Args({16, 8, 1024, 64, 0, 1, 1})
     ->Args({16, 4, 1024, 64, 0, 1, 1})
-    ->Args({32, 8, 1024, 64, 0, 1, 0})
+    ->Args({16, 8, 1024, 64, 0, 1, 0})
     ->Args({16, 4, 1024, 512, 0, 32, 1})
     ->Args({16, 4, 4000, 512, 0, 32, 1})
     ->Args({16, 8, 1024, 2048, 4096, 128, 1})
