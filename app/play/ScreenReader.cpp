@@ -15,10 +15,8 @@ void ScreenReader::Look(platform::Runtime& device) {
     mWidgets.clear();
     platform::SceneManager& scenes = device.GetSceneManager();
     for (int i = 0; i < scenes.sceneCount(); ++i)
-        for (platform::GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects()) {
-            auto seen = platform::CollectWidgets(*root, false);
-            mWidgets.insert(mWidgets.end(), seen.begin(), seen.end());
-        }
+        for (platform::GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects())
+            platform::CollectWidgets(*root, false, mWidgets);
 }
 
 const platform::WidgetInfo* ScreenReader::Find(std::string_view kind, std::string_view pathSuffix) const {

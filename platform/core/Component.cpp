@@ -9,8 +9,6 @@ namespace platform {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return mGameObject->transform(); }
-Runtime& Component::runtime() const { return mGameObject->runtime(); }
 
 bool Component::isActiveAndEnabled() const { return mEnabled && mLive; }
 

@@ -100,6 +100,9 @@ constexpr uint8_t ComponentCallbacksOf() {
 
 #include "platform/core/GameObject.h"
 
+inline platform::Transform& platform::Component::transform() const { return mGameObject->transform(); }
+inline platform::Runtime& platform::Component::runtime() const { return mGameObject->runtime(); }
+
 template <class T>
 T* platform::Component::GetComponent() const {
     return mGameObject->GetComponent<T>();

@@ -8,20 +8,50 @@
 #include <cstdint>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace platform {
 
 namespace detail {
-struct CastEntry {
-    const std::type_info* type = nullptr;
-    std::ptrdiff_t offset = 0;  // from the most derived object to its T; cNoCast when not a T
-};
 inline constexpr std::ptrdiff_t cNoCast = PTRDIFF_MIN;
-inline constexpr std::size_t cCastSlots = 32;  // a power of two
 
-inline std::size_t CastSlot(const std::type_info* type) {
-    return (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull >> 40) & (cCastSlots - 1);
-}
+// Open addressing keyed by the type_info's address; grows to stay at most half full.
+class CastTable {
+public:
+    // The offset kept for the type, or nullptr when the type was not met yet.
+    const std::ptrdiff_t* Find(const std::type_info* type) const {
+        if (mSlots.empty()) return nullptr;
+        for (std::size_t i = Slot(type);; i = (i + 1) & (mSlots.size() - 1)) {
+            if (mSlots[i].type == type) return &mSlots[i].offset;
+            if (!mSlots[i].type) return nullptr;
+        }
+    }
+    void Add(const std::type_info* type, std::ptrdiff_t offset) {
+        if (2 * (mUsed + 1) > mSlots.size()) Grow();
+        std::size_t i = Slot(type);
+        while (mSlots[i].type) i = (i + 1) & (mSlots.size() - 1);
+        mSlots[i] = {type, offset};
+        ++mUsed;
+    }
+
+private:
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;  // from the most derived object to its T; cNoCast when not a T
+    };
+    std::size_t Slot(const std::type_info* type) const {
+        return (reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull >> 32) & (mSlots.size() - 1);
+    }
+    void Grow() {
+        std::vector<Entry> old = std::move(mSlots);
+        mSlots.assign(old.empty() ? 64 : 2 * old.size(), Entry{});
+        mUsed = 0;
+        for (const Entry& e : old)
+            if (e.type) Add(e.type, e.offset);
+    }
+    std::vector<Entry> mSlots;
+    std::size_t mUsed = 0;
+};
 }  // namespace detail
 
 template <class T, class From>
@@ -32,17 +62,15 @@ T* FastCast(From* p) {
         return p;
     } else {
         using Byte = std::conditional_t<std::is_const_v<From>, const char, char>;
-        thread_local detail::CastEntry table[detail::cCastSlots];
+        using Whole = std::conditional_t<std::is_const_v<From>, const void, void>;
+        thread_local detail::CastTable table;
         const std::type_info* type = &typeid(*p);
-        detail::CastEntry& e = table[detail::CastSlot(type)];
-        Byte* whole = static_cast<Byte*>(dynamic_cast<std::conditional_t<std::is_const_v<From>, const void*, void*>>(p));
-        if (e.type != type) {
-            T* t = dynamic_cast<T*>(p);
-            e.type = type;
-            e.offset = t ? reinterpret_cast<Byte*>(t) - whole : detail::cNoCast;
-            return t;
-        }
-        return e.offset == detail::cNoCast ? nullptr : reinterpret_cast<T*>(whole + e.offset);
+        Byte* whole = static_cast<Byte*>(dynamic_cast<Whole*>(p));
+        if (const std::ptrdiff_t* offset = table.Find(type))
+            return *offset == detail::cNoCast ? nullptr : reinterpret_cast<T*>(whole + *offset);
+        T* t = dynamic_cast<T*>(p);
+        table.Add(type, t ? reinterpret_cast<Byte*>(t) - whole : detail::cNoCast);
+        return t;
     }
 }
 

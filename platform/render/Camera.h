@@ -26,6 +26,7 @@ public:
         Vec3 origin;
         float tanX, tanY, nearClip, farClip;
         bool Sees(const Bounds& b) const;
+        bool operator==(const View&) const = default;
     };
     View CurrentView() const;
 

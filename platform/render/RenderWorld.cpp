@@ -21,17 +21,40 @@ void RenderWorld::Remove(Renderer& r) {
 
 void RenderWorld::LateFrame() { UpdateVisibility(); }
 
+void RenderWorld::Add(Renderer& r) {
+    mRenderers.push_back(&r);
+    r.mKnown = 0;
+}
+
 void RenderWorld::UpdateVisibility() {
+    std::swap(mViews, mLastViews);
     mViews.clear();
     for (Camera* c : mCameras) mViews.push_back(c->CurrentView());
+    // Cameras that moved since the last frame: what they saw is looked at again.
+    uint64_t still = 0;
+    if (mLastCameraList == mCameraList)
+        for (size_t i = 0; i < mViews.size() && i < 64; ++i)
+            if (mViews[i] == mLastViews[i]) still |= uint64_t{1} << i;
+    mLastCameraList = mCameraList;
     for (Renderer* r : mRenderers) {
         const Bounds b = r->bounds();
+        if (r->mCamerasSeen != mCameraList || b.center != r->mSeenBounds.center || b.extents != r->mSeenBounds.extents) {
+            r->mKnown = 0;
+            r->mCamerasSeen = mCameraList;
+            r->mSeenBounds = b;
+        }
+        r->mKnown &= still;
         bool seen = false;
-        for (const Camera::View& v : mViews)
-            if (v.Sees(b)) {
-                seen = true;
-                break;
+        for (size_t i = 0; i < mViews.size() && !seen; ++i) {
+            const uint64_t bit = i < 64 ? uint64_t{1} << i : 0;
+            if (r->mKnown & bit) {
+                seen = (r->mSeen & bit) != 0;
+                continue;
             }
+            seen = mViews[i].Sees(b);
+            r->mKnown |= bit;
+            r->mSeen = seen ? r->mSeen | bit : r->mSeen & ~bit;
+        }
         r->mVisible = seen;
     }
 }

@@ -41,16 +41,24 @@ public:
     // Visibility now (also done each frame in LateFrame).
     void UpdateVisibility();
 
-    void Add(Camera& c) { mCameras.push_back(&c); }
-    void Remove(Camera& c) { std::erase(mCameras, &c); }
-    void Add(Renderer& r) { mRenderers.push_back(&r); }
+    void Add(Camera& c) {
+        mCameras.push_back(&c);
+        ++mCameraList;
+    }
+    void Remove(Camera& c) {
+        std::erase(mCameras, &c);
+        ++mCameraList;
+    }
+    void Add(Renderer& r);
     void Remove(Renderer& r);
     const std::vector<Camera*>& cameras() const { return mCameras; }
 
 private:
     std::vector<Camera*> mCameras;
     std::vector<Renderer*> mRenderers;
-    std::vector<Camera::View> mViews;  // this frame's, kept to save allocating
+    std::vector<Camera::View> mViews, mLastViews;  // this frame's and the last one's
+    uint64_t mCameraList = 1;                        // bumped whenever a camera comes or goes
+    uint64_t mLastCameraList = 0;                    // the list mLastViews are of
 };
 
 namespace RenderSettings {

@@ -2,6 +2,8 @@
 // per frame by the render world (true when an enabled camera sees the world bounds).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Component.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
@@ -30,6 +32,10 @@ public:
 private:
     friend class RenderWorld;
     bool mVisible = false;
+    // What each camera saw of these bounds, kept while neither moves (bit i: camera i).
+    Bounds mSeenBounds;
+    uint64_t mKnown = 0, mSeen = 0;
+    uint64_t mCamerasSeen = 0;  // the camera list these bits are about
 };
 
 // A renderer of a mesh; the same state (a name for content that says which kind).

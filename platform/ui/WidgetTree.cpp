@@ -25,6 +25,25 @@ float OwnAlpha(const GameObject& o) {
     return a;
 }
 
+enum class Kind : std::ptrdiff_t { None, Text, InputField, Button, ScrollRect, RawImage, Image };
+
+// Which widget a component is, in the order the kinds are tried (a Button that is also an Image
+// is a Button), remembered per dynamic type: most components met are not widgets at all.
+Kind KindOf(Component* p) {
+    thread_local detail::CastTable kinds;
+    const std::type_info* type = &typeid(*p);
+    if (const std::ptrdiff_t* known = kinds.Find(type)) return static_cast<Kind>(*known);
+    Kind k = Kind::None;
+    if (dynamic_cast<Text*>(p)) k = Kind::Text;
+    else if (dynamic_cast<InputField*>(p)) k = Kind::InputField;
+    else if (dynamic_cast<Button*>(p)) k = Kind::Button;
+    else if (dynamic_cast<ScrollRect*>(p)) k = Kind::ScrollRect;
+    else if (dynamic_cast<RawImage*>(p)) k = Kind::RawImage;
+    else if (dynamic_cast<Image*>(p)) k = Kind::Image;
+    kinds.Add(type, static_cast<std::ptrdiff_t>(k));
+    return k;
+}
+
 // `alpha` is that of the groups above the object. An inactive or faded-out object hides all
 // below it, so its subtree is skipped unless hidden widgets are asked for.
 void Collect(const GameObject& o, float alpha, bool includeHidden, std::vector<WidgetInfo>& out) {
@@ -37,18 +56,27 @@ void Collect(const GameObject& o, float alpha, bool includeHidden, std::vector<W
         if (touchable < 0) touchable = UiInput::CanTouch(o) == UiInputResult::Delivered;
         return touchable == 1;
     };
+    std::string path;
     auto add = [&](const char* kind, std::string text, bool interactable) {
-        out.push_back({o.Path(), kind, std::move(text), visible, interactable});
+        if (path.empty()) path = o.Path();
+        out.push_back({path, kind, std::move(text), visible, interactable});
     };
     for (auto& c : o.components()) {
         if (c->IsPendingDestroy()) continue;
         Component* p = c.get();
-        if (auto* t = FastCast<Text>(p)) add("Text", t->text, false);
-        else if (auto* f = FastCast<InputField>(p)) add("InputField", f->text(), canTouch() && f->IsInteractable());
-        else if (auto* b = FastCast<Button>(p)) add("Button", "", canTouch() && b->IsInteractable());
-        else if (FastCast<ScrollRect>(p)) add("ScrollRect", "", false);
-        else if (auto* r = FastCast<RawImage>(p)) add("RawImage", r->texture, false);
-        else if (auto* i = FastCast<Image>(p)) add("Image", i->sprite, false);
+        switch (KindOf(p)) {
+            case Kind::None: break;
+            case Kind::Text: add("Text", FastCast<Text>(p)->text, false); break;
+            case Kind::InputField: {
+                auto* f = FastCast<InputField>(p);
+                add("InputField", f->text(), canTouch() && f->IsInteractable());
+                break;
+            }
+            case Kind::Button: add("Button", "", canTouch() && FastCast<Button>(p)->IsInteractable()); break;
+            case Kind::ScrollRect: add("ScrollRect", "", false); break;
+            case Kind::RawImage: add("RawImage", FastCast<RawImage>(p)->texture, false); break;
+            case Kind::Image: add("Image", FastCast<Image>(p)->sprite, false); break;
+        }
     }
     for (auto& child : o.children()) Collect(*child, alpha, includeHidden, out);
 }
@@ -67,9 +95,13 @@ std::string Quote(const std::string& text) {
 
 std::vector<WidgetInfo> CollectWidgets(const GameObject& root, bool includeHidden) {
     std::vector<WidgetInfo> out;
+    CollectWidgets(root, includeHidden, out);
+    return out;
+}
+
+void CollectWidgets(const GameObject& root, bool includeHidden, std::vector<WidgetInfo>& out) {
     const GameObject* above = root.parent();
     Collect(root, above ? CanvasGroup::EffectiveAlpha(*above) : 1.0f, includeHidden, out);
-    return out;
 }
 
 std::string FormatWidgets(const std::vector<WidgetInfo>& widgets) {

@@ -18,6 +18,8 @@ struct WidgetInfo {
 };
 
 std::vector<WidgetInfo> CollectWidgets(const GameObject& root, bool includeHidden);
+// The same, added at the end of `out`.
+void CollectWidgets(const GameObject& root, bool includeHidden, std::vector<WidgetInfo>& out);
 // One line per widget: `path  Kind "text"  [visible|hidden] [interactable]`.
 std::string FormatWidgets(const std::vector<WidgetInfo>& widgets);
 
