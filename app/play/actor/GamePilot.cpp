@@ -49,6 +49,8 @@ constexpr double cSweepDwell = 0.25;        // a look along the beam before movi
 constexpr double cTryDoorsAgainSeconds = 10.0;
 constexpr float cSearchReach = 1.6f;        // how far from the map's marker the key may lie
 constexpr float cSearchStep = 0.5f;
+constexpr float cSearchReachMost = 6.0f;
+constexpr float cPastTheFrontDoor = 1.5f;         // past the front door, clear of its doorway
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -123,6 +125,7 @@ void GamePilot::Begin(Goal goal) {
         Stop();
         // The cabin is cleared between games: nothing is held any more.
         mKeyInHand = false;
+        mInside = false;
         mDied = false;
         mHintRead = false;
         mObjective = -1;
@@ -184,6 +187,12 @@ KnockController* GamePilot::FrontKnocker() const {
     DoorController* doors = DoorController::Get();
     DoorObject* front = doors ? doors->FrontDoor() : nullptr;
     return front ? front->KnockController() : nullptr;
+}
+
+bool GamePilot::IsFrontDoor(const RoutePlanner::Door& door) const {
+    KnockController* knocker = FrontKnocker();
+    const platform::Transform* leaf = knocker ? knocker->transform().parent() : nullptr;
+    return leaf && leaf->gameObject().name() == door.name;
 }
 
 void GamePilot::Knock() {
@@ -249,16 +258,27 @@ bool GamePilot::ReadMap() {
     const platform::Vec2 bx = map->_PositionBoundsX, bz = map->_PositionBoundsZ;
     mHint = {bx.x + (bx.y - bx.x) * u, 0, bz.x + (bz.y - bz.x) * v};
     mHintRead = true;
-    // Where to look: from the nearest place to stand, then from every place round about, nearest
-    // first, in the same room (the map points at a room), then the rooms next to it.
+    mReach = cSearchReach;
+    PlanSearch(0);
+    char where[64];
+    std::snprintf(where, sizeof where, "(%.1f, %.1f)", mHint.x, mHint.z);
+    Say(std::string("looks at the map on the belt: the key is near ") + where);
+    return true;
+}
+
+// Where to look: from the nearest place to stand, then from every place round about within the
+// reach, nearest first, in the same room (the map points at a room), then the rooms next to it.
+// Places nearer than `looked` were looked from already.
+void GamePilot::PlanSearch(float looked) {
     mSpots.clear();
     const Vec3 from = mPlan.NearestFree(mHint);
-    mSpots.push_back(from);
+    if (looked <= 0) mSpots.push_back(from);
     std::vector<Vec3> around, beyond;
-    for (float dx = -cSearchReach; dx <= cSearchReach; dx += cSearchStep)
-        for (float dz = -cSearchReach; dz <= cSearchReach; dz += cSearchStep) {
+    for (float dx = -mReach; dx <= mReach; dx += cSearchStep)
+        for (float dz = -mReach; dz <= mReach; dz += cSearchStep) {
             const Vec3 p = mHint + Vec3(dx, 0, dz);
-            if (glm::length(p - mHint) > cSearchReach || !mPlan.Free(p) || glm::length(p - from) <= 0.3f) continue;
+            const float off = glm::length(p - mHint);
+            if (off > mReach || off <= looked || !mPlan.Free(p) || glm::length(p - from) <= 0.3f) continue;
             (mPlan.InSight(from, p) ? around : beyond).push_back(p);
         }
     auto nearest = [this](const Vec3& a, const Vec3& b) { return glm::length(a - mHint) < glm::length(b - mHint); };
@@ -269,10 +289,6 @@ bool GamePilot::ReadMap() {
     mSpots.insert(mSpots.end(), beyond.begin(), beyond.end());
     mSpot = 0;
     mSweep = -1;
-    char where[64];
-    std::snprintf(where, sizeof where, "(%.1f, %.1f)", mHint.x, mHint.z);
-    Say(std::string("looks at the map on the belt: the key is near ") + where);
-    return true;
 }
 
 void GamePilot::Survey() {
@@ -306,6 +322,25 @@ void GamePilot::Hunt() {
         TakeTorch();
         return;
     }
+    // In through the front door first: walking off along the outside would leave its doorway,
+    // and the door shuts behind the one who walks away from it, with them still outside.
+    if (!mInside) {
+        KnockController* knocker = FrontKnocker();
+        platform::Transform* door = knocker ? knocker->transform().parent() : nullptr;
+        if (!door) {
+            mInside = true;
+        } else {
+            const Vec3 at = Flat(door->position());
+            const Vec3 in = at + glm::normalize(at - Flat(knocker->transform().position())) * cPastTheFrontDoor;
+            if (WalkTo(in, 0.3f)) {
+                mInside = true;
+                Say("steps inside");
+            } else if (mRoute.empty()) {
+                mInside = true;  // no way in that it can see: hunt from where it stands
+            }
+            return;
+        }
+    }
     if (!mHintRead) {
         if (!ReadMap()) {
             using namespace TelvoStudios::ItemSystem;
@@ -330,8 +365,19 @@ void GamePilot::Hunt() {
         return;
     }
     if (mSpot >= mSpots.size()) {
-        // Looked everywhere the map pointed: look again, the beam may have missed it.
-        mSpot = 0;
+        // Looked everywhere round the marker: the map is rough, so look further afield, and
+        // at the widest start again near it (the beam may have missed it).
+        Say("looks further from where the map points");
+        while (mSpot >= mSpots.size()) {  // a ring may hold no place to stand
+            const float looked = mReach;
+            mReach += cSearchStep * 2;
+            if (mReach > cSearchReachMost) {
+                mReach = cSearchReach;
+                PlanSearch(0);  // holds at least the place nearest the marker
+            } else {
+                PlanSearch(looked);
+            }
+        }
     }
     if (mSweep < 0) {
         if (WalkTo(mSpots[mSpot], 0.2f)) {
@@ -347,18 +393,20 @@ void GamePilot::Hunt() {
 
 void GamePilot::Sweep() {
     if (mHands->Busy() || Now() - mSweepSince < cSweepDwell) return;
-    if (mSweep >= 2 * cSweepDirections) {
+    if (mSweep >= 3 * cSweepDirections) {
         mSweep = -1;
         ++mSpot;
         return;
     }
-    // Round about, twice: low over seats and beds, then along the tops of tables and shelves.
+    // Round about, three times: low over seats and beds, along the tops of tables and shelves,
+    // then level from the chest (a beam from an outstretched arm starts past what lies close by).
     const float a = static_cast<float>(mSweep % cSweepDirections) * 6.283185f / cSweepDirections;
-    const bool low = mSweep < cSweepDirections;
+    const int round = mSweep / cSweepDirections;
     const Vec3 head = Head();
     const Vec3 out(std::sin(a), 0, std::cos(a));
-    const Vec3 hand = Vec3(head.x, low ? 0.75f : 1.15f, head.z) + out * 0.3f;
-    mHands->PointFrom(Hand::Right, hand, Vec3(head.x, low ? 0.55f : 1.1f, head.z) + out * 1.8f);
+    const float handOut[] = {0.3f, 0.3f, 0.0f}, handY[] = {0.75f, 1.15f, 1.1f}, aimY[] = {0.55f, 1.1f, 1.1f};
+    const Vec3 hand = Vec3(head.x, handY[round], head.z) + out * handOut[round];
+    mHands->PointFrom(Hand::Right, hand, Vec3(head.x, aimY[round], head.z) + out * 1.8f);
     ++mSweep;
     mSweepSince = Now();
 }
@@ -437,6 +485,9 @@ bool GamePilot::WalkTo(const Vec3& to, float within, bool intoDanger) {
     }
     if (mRoute.empty() || glm::length(Flat(to) - mRouteTo) > 0.05f || intoDanger != mRouteDanger) {
         auto passable = [this](const RoutePlanner::Door& door) {
+            // The keys are in the house: while hunting them, the way out is no way.
+            if (mGoal == Goal::Hunt && mInside && IsFrontDoor(door)) return false;
+            if (door.Open()) return true;
             if (mRefused.count(door.name)) return false;
             return !door.Padlocked() || mKeyInHand;
         };

@@ -70,6 +70,8 @@ private:
     bool TorchInHand();
     bool TakeTorch();
     bool ReadMap();
+    // The places to look from, round the map's marker within the reach, past those looked from.
+    void PlanSearch(float looked);
     // Looks the cabin over: its ways and its keys.
     void Survey();
     platform::GameObject* LitKey() const;
@@ -86,6 +88,7 @@ private:
     RoutePlanner::Door* FindDoor(const std::string& name);
 
     KnockController* FrontKnocker() const;
+    bool IsFrontDoor(const RoutePlanner::Door& door) const;
     platform::Vec3 Head() const;
     double Now() const;
     void Say(const std::string& line) const {
@@ -124,8 +127,10 @@ private:
     int mKnockStage = 0;
 
     // Hunting
+    bool mInside = false;  // through the front door this game
     bool mHintRead = false;
     platform::Vec3 mHint{0};
+    float mReach = 0;
     std::vector<platform::Vec3> mSpots;
     size_t mSpot = 0;
     int mSweep = -1;

@@ -245,7 +245,7 @@ std::vector<Vec3> RoutePlanner::Route(const Vec3& from, const Vec3& to, const st
                                       bool intoDanger) const {
     if (!Surveyed()) return {};
     std::vector<char> closed(mDoors.size(), 0);
-    for (size_t i = 0; i < mDoors.size(); ++i) closed[i] = !mDoors[i].Open() && !(passable && passable(mDoors[i]));
+    for (size_t i = 0; i < mDoors.size(); ++i) closed[i] = passable ? !passable(mDoors[i]) : !mDoors[i].Open();
     // Standing where the grid says no (brushing a wall) still lets the walk begin.
     const int start = NearestClear(Cell(from), closed, true);
     // A place to stand by the wanted point, on its side of any wall.

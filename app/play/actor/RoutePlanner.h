@@ -47,8 +47,9 @@ public:
     bool Surveyed() const { return !mBlocked.empty(); }
 
     // The way from one point to another, as points to walk through (the last is `to`, or the
-    // nearest free place to it); empty when there is none. `passable` says which shut doors
-    // can be got through; `intoDanger` lets the route end inside a death volume.
+    // nearest free place to it); empty when there is none. `passable` says which doors can be
+    // got through, open or shut (without it, the open ones); `intoDanger` lets the route end
+    // inside a death volume.
     std::vector<platform::Vec3> Route(const platform::Vec3& from, const platform::Vec3& to,
                                       const std::function<bool(const Door&)>& passable, bool intoDanger) const;
     // The first door the way crosses between two points, or nullptr.
