@@ -113,7 +113,8 @@ TEST(RoomsCommand, ThreadsShareTheRoomsOutAndAGamePlaysAcrossThem) {
     const std::string out = rooms.Output();
     const size_t at = out.find("first ports ") + std::string("first ports ").size();
     const std::string first = out.substr(at, out.find(',', at) - at);
-    const auto play = RunCabin("play --server 127.0.0.1:" + first);
+    // One story and one set of keys every run: this is about the workers, not a hunt of its own.
+    const auto play = RunCabin("play --seed 1 --server 127.0.0.1:" + first);
     EXPECT_EQ(play.exitCode, 0) << play.output;
     ASSERT_TRUE(rooms.WaitFor(" joined room ")) << rooms.Output();
     ASSERT_TRUE(rooms.WaitFor(" rooms, ")) << rooms.Output();
