@@ -49,8 +49,8 @@ constexpr double cSweepDwell = 0.15;        // a look along the beam before movi
 constexpr double cTryDoorsAgainSeconds = 10.0;
 constexpr float cSearchReach = 1.6f;        // how far from the map's marker the key may lie
 constexpr float cSearchStep = 0.5f;
-constexpr float cSearchReachMost = 6.0f;
-constexpr float cPastTheFrontDoor = 1.5f;         // past the front door, clear of its doorway
+constexpr float cSearchReachMost = 6.0f;    // and how far it is looked for at the most
+constexpr float cPastTheFrontDoor = 1.5f;   // past the front door, clear of its doorway
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 
