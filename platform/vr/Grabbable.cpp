@@ -16,8 +16,13 @@ std::vector<Collider*> Grabbable::grabPoints() const {
     std::vector<Collider*> out;
     for (auto& r : _grabPoints)
         if (r) out.push_back(r.get());
-    if (out.empty()) out = gameObject().GetComponentsInChildren<Collider>();
-    return out;
+    if (!out.empty()) return out;
+    // A trigger on the object senses (a torch's beam, a zone); its solid parts are what a
+    // hand holds. Only an object with nothing solid is held by its triggers.
+    const std::vector<Collider*> all = gameObject().GetComponentsInChildren<Collider>();
+    for (Collider* c : all)
+        if (!c->isTrigger()) out.push_back(c);
+    return out.empty() ? all : out;
 }
 
 void Grabbable::GrabBegin(Grabber& hand, Collider& grabPoint) {

@@ -21,7 +21,8 @@ public:
     bool isGrabbed() const { return static_cast<bool>(mGrabbedBy); }
     Grabber* grabbedBy() const { return mGrabbedBy.get(); }
     Collider* grabbedCollider() const { return mGrabbedCollider.get(); }
-    // The grab points, or the object's own colliders when none are authored.
+    // The grab points, or when none are authored the object's own solid colliders (its
+    // triggers, when it has nothing solid).
     std::vector<Collider*> grabPoints() const;
 
     virtual void GrabBegin(Grabber& hand, Collider& grabPoint);

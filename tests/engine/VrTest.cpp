@@ -133,6 +133,55 @@ TEST_F(VrTest, HandGrabsAtAGrabPointAndThrowsWithItsVelocity) {
     EXPECT_NEAR(body->velocity().x, 1.8f, 0.01f);
 }
 
+// A torch's beam is a trigger a metre long: a hand closing in the light is not on the torch.
+TEST_F(VrTest, AHandClosingInATorchBeamLeavesTheTorchInTheOtherHand) {
+    auto* rig = GameObject::Create("Rig")->AddComponent<CameraRig>();
+    auto hand = [](Transform* anchor, VrController controller) {
+        auto* sphere = anchor->gameObject().AddComponent<SphereCollider>();
+        sphere->SetTrigger(true);
+        sphere->SetRadius(0.07f);
+        anchor->gameObject().AddComponent<Rigidbody>()->SetKinematic(true);
+        auto* grabber = anchor->gameObject().AddComponent<Grabber>();
+        grabber->controller = controller;
+        return grabber;
+    };
+    Grabber* right = hand(rig->rightHandAnchor(), VrController::RTouch);
+    Grabber* left = hand(rig->leftHandAnchor(), VrController::LTouch);
+
+    auto* torch = GameObject::Create("Torch");
+    torch->transform().SetPosition({0.2f, 1.1f, 0.25f});
+    torch->AddComponent<BoxCollider>()->SetSize({0.06f, 0.06f, 0.28f});
+    torch->AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* grabbable = torch->AddComponent<Grabbable>();
+    auto* beam = GameObject::Create("Beam", &torch->transform());
+    beam->transform().SetLocalPosition({0, 0, 1.1f});
+    beam->AddComponent<BoxCollider>()->SetSize({0.7f, 0.7f, 2});
+    beam->GetComponent<BoxCollider>()->SetTrigger(true);
+    driver->state.leftHand.position = {-0.3f, 1.0f, 0};
+    rt.Run(3);
+    driver->Press(RHandTrigger);
+    rt.Step();
+    ASSERT_EQ(grabbable->grabbedBy(), right);
+
+    // The left hand closes a metre out along the beam, where a key lay a moment ago.
+    driver->state.leftHand.position = {0.2f, 1.1f, 1.3f};
+    rt.Run(2);
+    driver->Press(LHandTrigger);
+    rt.Step();
+    EXPECT_EQ(grabbable->grabbedBy(), right);
+    EXPECT_EQ(left->grabbedObject(), nullptr);
+    EXPECT_NEAR(glm::length(torch->transform().position() - rig->rightHandAnchor()->position()), 0, 0.05f);
+
+    // On the torch itself, the other hand takes it over.
+    driver->Release(LHandTrigger);
+    driver->state.leftHand.position = {0.2f, 1.1f, 0.3f};
+    rt.Run(2);
+    driver->Press(LHandTrigger);
+    rt.Step();
+    EXPECT_EQ(grabbable->grabbedBy(), left);
+    EXPECT_EQ(right->grabbedObject(), nullptr);
+}
+
 TEST_F(VrTest, TeleportRunsItsStatesAndMovesTheRig) {
     Box("Floor", {0, -0.5f, 0}, {40, 1, 40});
     auto* rigObject = GameObject::Create("Rig");
