@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/play/actor/ItemGestures.h"
 #include "app/play/actor/RoutePlanner.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -32,7 +33,6 @@ class KeyObjectGrabbable;
 
 namespace cabin::play::actor {
 
-class ItemGestures;
 class LocomotionGestures;
 
 class GamePilot {
@@ -67,6 +67,7 @@ private:
     void Leave();
     void Die();
 
+    bool InHand(ItemGestures::Hand hand, const platform::GameObject& thing, float within) const;
     bool TorchInHand();
     bool TakeTorch();
     bool ReadMap();
@@ -75,7 +76,9 @@ private:
     // Looks the cabin over: its ways and its keys.
     void Survey();
     platform::GameObject* LitKey() const;
-    bool PickUp(platform::GameObject& key);
+    void PickUp(platform::GameObject& key);
+    void StandBy(const platform::Vec3& key);
+    bool FeelForTheKey();
     void Sweep();
 
     // Walks towards `to`; true once there. Opens the doors on the way.
@@ -137,9 +140,11 @@ private:
     double mSweepSince = 0;
     platform::Ref<platform::GameObject> mWanted;  // the key in the torch's light
     platform::Vec3 mWantedStand{0};               // where to stand to reach it
+    platform::Vec3 mStillAt{0};                   // where the head was at the last glance
     std::vector<platform::Ref<KeyObjectGrabbable>> mKeys;
     std::vector<platform::Ref<platform::GameObject>> mTaken;
-    double mGrabbedAt = -100;
+    bool mReaching = false;  // the left hand is on its way to the wanted key, to close on it
+    double mGrabbedAt = -1;  // when the grip closed on it
     double mTorchTriedAt = -100;
     bool mKeyInHand = false;
 };
