@@ -51,6 +51,7 @@ constexpr float cNearDoor = 1.3f;           // close enough to see to the door
 constexpr double cStepSeconds = 0.35;       // arm swings asked for at a time
 constexpr int cSweepDirections = 8;         // torch directions tried from one spot, at each height
 constexpr double cSweepDwell = 0.15;        // a look along the beam before moving it on
+constexpr float cSweepSpeed = 1.6f;         // a torch swung round, quicker than a reach
 constexpr double cTryDoorsAgainSeconds = 10.0;
 constexpr float cSearchReach = 1.6f;        // how far from the map's marker the key may lie
 constexpr float cSearchStep = 0.5f;
@@ -414,7 +415,7 @@ void GamePilot::Sweep() {
     const Vec3 out(std::sin(a), 0, std::cos(a));
     const float handOut[] = {0.3f, 0.3f, 0.0f}, handY[] = {0.75f, 1.15f, 1.1f}, aimY[] = {0.55f, 1.1f, 1.1f};
     const Vec3 hand = Vec3(head.x, handY[round], head.z) + out * handOut[round];
-    mHands->PointFrom(Hand::Right, hand, Vec3(head.x, aimY[round], head.z) + out * 1.8f);
+    mHands->PointFrom(Hand::Right, hand, Vec3(head.x, aimY[round], head.z) + out * 1.8f, cSweepSpeed);
     ++mSweep;
     mSweepSince = Now();
 }

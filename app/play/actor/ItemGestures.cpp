@@ -13,7 +13,6 @@ namespace cabin::play::actor {
 using platform::Vec3;
 
 namespace {
-constexpr float cHandSpeed = 0.8f;     // metres per second: an unhurried reach
 constexpr float cWalkSpeed = 0.9f;     // a careful step in the dark
 constexpr float cArrived = 0.005f;
 constexpr int cSettleFrames = 4;       // the hand is there a moment before the fingers close
@@ -83,6 +82,7 @@ bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
 void ItemGestures::MoveHandTo(Hand hand, const Vec3& worldPoint, bool closeGrip) {
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
+    move.speed = cHandSpeed;
     move.targetIsWorld = true;
     move.target = worldPoint;
     move.aiming = false;
@@ -97,14 +97,16 @@ void ItemGestures::Release(Hand hand) {
 void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
+    move.speed = cHandSpeed;
     move.targetIsWorld = false;
     move.aiming = true;
     move.aim = worldPoint;
 }
 
-void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint) {
+void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint, float speed) {
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
+    move.speed = speed;
     move.targetIsWorld = true;
     move.target = handAt;
     move.aiming = true;
@@ -115,6 +117,7 @@ void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoi
 void ItemGestures::Rest(Hand hand) {
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
+    move.speed = cHandSpeed;
     move.targetIsWorld = false;
     move.aiming = false;
     move.target = cRest[Index(hand)];
@@ -205,8 +208,8 @@ void ItemGestures::MoveHand(Hand hand, float step) {
 void ItemGestures::Frame() {
     const float dt = static_cast<float>(mDevice.time().deltaTime);
     if (mStepping) MoveHead(cWalkSpeed * dt);
-    MoveHand(Hand::Left, cHandSpeed * dt);
-    MoveHand(Hand::Right, cHandSpeed * dt);
+    MoveHand(Hand::Left, mHands[0].speed * dt);
+    MoveHand(Hand::Right, mHands[1].speed * dt);
     if (mButtonFrames > 0 && --mButtonFrames == cPressFrames) mDriver.Release(platform::ButtonA);
 }
 

@@ -27,6 +27,7 @@ public:
     // How far a hand reaches from the eyes, sideways, and how low a person bends for it.
     static constexpr float cArmReach = 0.75f;
     static constexpr float cLowestReach = 0.15f;
+    static constexpr float cHandSpeed = 0.8f;  // metres per second: an unhurried reach
 
     ItemGestures(platform::Runtime& device, platform::ScriptedVrDriver& driver) : mDevice(device), mDriver(driver) {}
 
@@ -42,8 +43,9 @@ public:
     void Release(Hand hand);
     // Holds the hand out in front of the eyes, pointing at the point (a torch's beam goes there).
     void PointAt(Hand hand, const platform::Vec3& worldPoint);
-    // Holds the hand at one world point, pointing at another (a torch low over a table).
-    void PointFrom(Hand hand, const platform::Vec3& handAt, const platform::Vec3& worldPoint);
+    // Holds the hand at one world point, pointing at another (a torch low over a table), moving
+    // it there at `speed` metres per second.
+    void PointFrom(Hand hand, const platform::Vec3& handAt, const platform::Vec3& worldPoint, float speed = cHandSpeed);
     // Brings the hand back to the side, keeping the grip as it is.
     void Rest(Hand hand);
     // A on the right controller: show or hide the tool belt.
@@ -66,6 +68,7 @@ private:
         bool gripped = false;
         bool closeGrip = true;  // on arriving at a world point
         int frames = 0;
+        float speed = cHandSpeed;
     };
 
     static int Index(Hand hand) { return hand == Hand::Left ? 0 : 1; }
