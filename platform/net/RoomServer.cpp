@@ -559,7 +559,7 @@ void RoomServer::HandlePacket(Session& session, const uint8_t* data, size_t size
         pos += protocol::cFrameHeaderBytes;
         if (length == 0 || length > mSettings.limits.maxMessageBytes) return Malformed(session, "bad message length");
         if (length > size - pos) return Malformed(session, "truncated message");
-        ++mStats.messagesReceived;
+        ++mMessagesReceived;
         if (!HandleMessage(session, data + pos, length)) Malformed(session, "malformed or unknown message");
         pos += length;
     }
@@ -841,7 +841,7 @@ bool RoomServer::OnRpc(Session& session, const uint8_t* data, size_t size) {
     for (Session* other : session.room->members) {
         if (other == &session) continue;
         protocol::WriteRpcRelay(Out(*other), delivery, session.actor, body, bodyBytes);
-        ++mStats.callsRelayed;
+        ++mCallsRelayed;
     }
     return true;
 }
@@ -954,6 +954,8 @@ void RoomServer::FlushAll() {
         bytesIn += host->totalReceivedData;
         bytesOut += host->totalSentData;
     }
+    mStats.messagesReceived.store(mMessagesReceived, std::memory_order_relaxed);
+    mStats.callsRelayed.store(mCallsRelayed, std::memory_order_relaxed);
     mStats.datagramsReceived.store(received, std::memory_order_relaxed);
     mStats.datagramsSent.store(sent, std::memory_order_relaxed);
     mStats.bytesReceived.store(bytesIn, std::memory_order_relaxed);

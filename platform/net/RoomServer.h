@@ -216,6 +216,10 @@ private:
 
     RoomServerSettings mSettings;
     RoomServerStats mStats;
+    // Counted per message and per call: plain here, published to mStats once per pass (an
+    // atomic add on each was a tenth of relaying a call).
+    uint64_t mMessagesReceived = 0;
+    uint64_t mCallsRelayed = 0;
     std::vector<_ENetHost*> mHosts;
     std::vector<std::unique_ptr<DatagramBatch>> mBatches;  // per host, when batching
     std::vector<uint16_t> mPorts;
