@@ -106,6 +106,8 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         const uint64_t polls0 = server.server.Stats().polls.load();
         const uint64_t in0 = server.server.Stats().datagramsReceived.load();
         const uint64_t out0 = server.server.Stats().datagramsSent.load();
+        uint64_t clientsOut0 = 0;
+        for (ENetHost* host : swarm) clientsOut0 += host->totalSentPackets;
         double cpu0 = server.CpuSeconds();
         double w0 = Now();
         while (Now() - w0 < window) {
@@ -134,6 +136,11 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
             static_cast<double>(server.server.Stats().datagramsReceived.load() - in0) / wall;
         state.counters["server_datagrams_out_per_s"] =
             static_cast<double>(server.server.Stats().datagramsSent.load() - out0) / wall;
+        uint64_t clientsOut = 0;
+        for (ENetHost* host : swarm) clientsOut += host->totalSentPackets;
+        // A keep-alive ping every interval per client is the floor; more is resent pings.
+        state.counters["clients_datagrams_out_per_s"] = static_cast<double>(clientsOut - clientsOut0) / wall;
+        state.counters["client_pings_per_s_floor"] = clients * 1000.0 / game.pingIntervalMs;
         state.counters["rss_server_hosts_MiB"] = rssServer - rssBase;
         state.counters["rss_client_hosts_MiB"] = rssSwarm - rssServer;
         state.counters["rss_connections_both_sides_MiB"] = rssConnected - rssSwarm;

@@ -84,6 +84,8 @@ namespace {
 enum WarnKind { cWarnConnections = 0, cWarnAttempts = 1, cWarnJoins = 2, cWarnCalls = 3 };
 constexpr double cWarnIntervalSeconds = 10.0;
 constexpr double cSweepIntervalSeconds = 0.25;
+// The longest sleep of a server whose hosts are all quiet (how soon it notices a stop).
+constexpr double cQuietWaitSeconds = 0.1;
 constexpr double cForgetAddressSeconds = 120.0;
 
 // The server whose hosts this thread is servicing, for ENet's datagram hook.
@@ -298,17 +300,23 @@ void RoomServer::Poll(uint32_t waitMs) {
         ENET_SOCKETSET_EMPTY(set);
         ENetSocket maxSocket = 0;
         double wait = waitMs * 1e-3;
+        // While every host is quiet nothing but keep-alives can come before the next host's
+        // turn: sleep until then instead of waking a thousand times a second for nothing.
+        double untilTurn = std::min(cQuietWaitSeconds, mNextSweep - mNow);
+        bool watching = false;
         for (size_t h = 0; h < mHosts.size(); ++h) {
             // A quiet host's keep-alives wait for its turn; select() only for the others.
             if (!due(mHostStates[h])) {
-                wait = std::min(wait, mHostStates[h].nextService - mNow);
+                untilTurn = std::min(untilTurn, mHostStates[h].nextService - mNow);
                 continue;
             }
+            watching = true;
             // Datagrams read ahead of ENet are waiting already, though the socket may be empty.
             if (h < mBatches.size() && mBatches[h]->HasPending()) wait = 0.0;
             ENET_SOCKETSET_ADD(set, mHosts[h]->socket);
             maxSocket = std::max(maxSocket, mHosts[h]->socket);
         }
+        wait = watching ? std::min(wait, untilTurn) : untilTurn;
         enet_socketset_select(maxSocket, &set, nullptr, static_cast<uint32_t>(std::ceil(std::max(wait, 0.0) * 1e3)));
         mNow = NowSeconds();
     }
@@ -454,16 +462,17 @@ void RoomServer::WarnAddress(AddressState& state, int kind, const std::string& t
 
 void RoomServer::Sweep() {
     const uint64_t expiredBefore = mStats.handshakesExpired.load();
-    for (size_t h = 0; h < mHosts.size(); ++h) {
+    // One host per sweep, in turn: the time-outs judged here are seconds long, and a walk of
+    // every slot of every host four times a second was a twentieth of an idle server's time.
+    const size_t h = mSweepHost++ % mHosts.size();
+    {
         ENetHost* host = mHosts[h];
         std::vector<double>& seen = mHandshakeSeen[h];
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
             if (!InHandshake(*peer)) {
                 seen[i] = 0.0;
-                continue;
-            }
-            if (seen[i] == 0.0) {
+            } else if (seen[i] == 0.0) {
                 seen[i] = mNow;
             } else if (mNow - seen[i] > mSettings.greetingTimeoutSeconds) {
                 // Half-open: the other end never finished ENet's handshake. Free the slot quietly.
@@ -471,9 +480,7 @@ void RoomServer::Sweep() {
                 seen[i] = 0.0;
                 enet_peer_reset(peer);
             }
-        }
-        for (size_t i = 0; i < host->peerCount; ++i) {
-            auto* session = static_cast<Session*>(host->peers[i].data);
+            auto* session = static_cast<Session*>(peer->data);
             if (!session || session->closing || session->room) continue;
             if (!session->greeted && mNow - session->connectedAt > mSettings.greetingTimeoutSeconds) {
                 ++mStats.peersDroppedIdle;
@@ -486,7 +493,7 @@ void RoomServer::Sweep() {
             }
         }
     }
-    for (size_t h = 0; h < mHosts.size(); ++h) ShrinkSlots(h);
+    ShrinkSlots(h);
     mUnwarnedHandshakes += mStats.handshakesExpired.load() - expiredBefore;
     if (mUnwarnedHandshakes > 0 && mNow - mLastHandshakeWarning >= cWarnIntervalSeconds) {
         Log::Warning("Rooms: freed " + std::to_string(mUnwarnedHandshakes) + " slots of handshakes that did not finish within " +

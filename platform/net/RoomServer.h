@@ -64,7 +64,8 @@ struct RoomServerSettings {
     // often (its pings, acknowledgements and time-outs are coarse anyway): each service walks
     // every connected peer of the host. A big quiet host waits longer, this many microseconds
     // per peer slot (4,000 idle peers: 80 ms), so its walks cost about a core's 1% whatever
-    // its size; a 5 s time-out is still judged to within a tenth of a second.
+    // its size; a 5 s time-out is still judged to within a tenth of a second. Longer would
+    // cost more: acknowledgements that late make clients resend their pings.
     uint32_t quietHostServiceMs = 20;
     uint32_t quietHostServiceUsPerPeer = 20;
     uint32_t quietHostServiceMaxMs = 100;
@@ -150,7 +151,8 @@ public:
     // Binds the hosts; false (logged) when a port cannot be bound or the settings are invalid.
     bool Start();
     // One pass of the loop: receive and handle everything waiting, then send what was queued.
-    // Waits up to waitMs for traffic first.
+    // Waits up to waitMs for traffic first; while every host is quiet, until the next host's
+    // turn (at most 0.1 s).
     void Poll(uint32_t waitMs);
     // Polls until RequestStop(), then shuts down.
     void Run();
@@ -242,6 +244,7 @@ private:
     std::vector<HostState> mHostStates;
     double mNow = 0.0;        // the clock, read once per batch
     double mNextSweep = 0.0;
+    size_t mSweepHost = 0;  // the host the next sweep walks
     uint64_t mUnwarnedHandshakes = 0;
     double mLastHandshakeWarning = -1e9;
     std::atomic<bool> mStopRequested{false};
