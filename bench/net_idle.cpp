@@ -2,7 +2,7 @@
 // one room table (an ENet host holds at most 4,095 peers). The clients are bare ENet peers
 // with the game client's keep-alive settings, spread over five client hosts; they say Hello
 // and then only keep the connection alive, or also wait in a room of their own. The window
-// spans several of the server's default peer time-outs, so keep-alives and time-outs both run.
+// spans twelve of the server's default peer time-outs, so keep-alives and time-outs both run.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
 
@@ -22,7 +22,9 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
     RoomServerSettings settings = QuietServerSettings();
     settings.hostCount = hosts;
     settings.peersPerHost = perHost;
-    const double window = 3.2 * settings.peerTimeoutMs * 1e-3;
+    // A minute: for the first half of it, clients whose round-trip estimate is still the
+    // connect's millisecond resend pings the quiet host acknowledges later than that.
+    const double window = 12.0 * settings.peerTimeoutMs * 1e-3;
     BenchServer server(settings);
     double rssServer = RssMiB();
 

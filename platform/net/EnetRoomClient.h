@@ -21,8 +21,9 @@ struct EnetClientSettings {
     std::string nickName;
     uint32_t timeoutMs = 5000;      // no acknowledgement for this long: ClientTimeout
     // Keeps an idle connection's time-out honest; each ping is a datagram both ways, which is
-    // what thousands of idle clients cost a server.
-    uint32_t pingIntervalMs = 2000;
+    // what thousands of idle clients cost a server (every 4 s: 20,000 of them about 5% of its
+    // core). A dead server is noticed within this plus the time-out.
+    uint32_t pingIntervalMs = 4000;
     uint32_t mtu = 0;  // datagram size; 0 keeps ENet's default (see RoomServerSettings::mtu)
     WireLimits limits;
 };

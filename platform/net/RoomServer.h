@@ -52,8 +52,9 @@ struct RoomServerSettings {
     int badMessageLimit = 20;            // malformed messages a peer may send before it is dropped
     uint32_t peerTimeoutMs = 5000;
     // The server's keep-alive to a peer it has not heard from for this long (time-outs need
-    // traffic); longer than the clients' own, so a live client is never pinged twice.
-    uint32_t pingIntervalMs = 3000;
+    // traffic); longer than the clients' own ping interval and a round trip, so a live client
+    // is never pinged as well. A vanished client is noticed within this plus the time-out.
+    uint32_t pingIntervalMs = 4500;
     // At most one pass per this many microseconds. 0 runs passes back to back (lowest latency);
     // a server with thousands of peers saves most of its CPU with a few milliseconds, since
     // every pass walks every peer slot.
@@ -63,11 +64,11 @@ struct RoomServerSettings {
     // A host that has delivered nothing but keep-alives for a second is serviced at most this
     // often (its pings, acknowledgements and time-outs are coarse anyway): each service walks
     // every connected peer of the host. A big quiet host waits longer, this many microseconds
-    // per peer slot (4,000 idle peers: 80 ms), so its walks cost about a core's 1% whatever
-    // its size; a 5 s time-out is still judged to within a tenth of a second. Longer would
-    // cost more: acknowledgements that late make clients resend their pings.
+    // per peer slot (4,000 idle peers: 120 ms), so its walks cost under a core's 1% whatever
+    // its size; a 5 s time-out is still judged to within a tenth of a second or so. Much
+    // longer costs more: clients resend pings acknowledged that late.
     uint32_t quietHostServiceMs = 20;
-    uint32_t quietHostServiceUsPerPeer = 20;
+    uint32_t quietHostServiceUsPerPeer = 30;
     uint32_t quietHostServiceMaxMs = 100;
     // Datagram size. 0 keeps ENet's default (1,392, safe on any path); loopback and LANs that
     // allow it can take up to 4,096, which cuts the datagrams (the main cost) by about three.
