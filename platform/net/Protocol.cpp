@@ -1,5 +1,7 @@
 #include "platform/net/Protocol.h"
 
+#include <cstring>
+
 namespace platform::net::protocol {
 
 size_t PacketChunkBytes(uint32_t mtu) {
@@ -116,16 +118,20 @@ void WriteInstantiated(std::vector<uint8_t>& out, const NetObjectInfo& object) {
 
 void WriteRpcRelay(std::vector<uint8_t>& out, RpcDelivery delivery, int senderActor, const uint8_t* fromViewId,
                    size_t bytes) {
-    Frame f(out, MsgType::RpcRelay);
-    f.W().U8(static_cast<uint8_t>(delivery));
-    f.W().I32(senderActor);
-    f.W().Bytes(fromViewId, bytes);
-}
-
-bool DeliveryFromWire(uint8_t value, RpcDelivery& delivery) {
-    if (value > static_cast<uint8_t>(RpcDelivery::Latest)) return false;
-    delivery = static_cast<RpcDelivery>(value);
-    return true;
+    // The relay's one write per call, so in one piece: what Frame writes, without a capacity
+    // check per byte.
+    const size_t length = 1 + 1 + 4 + bytes;  // type, delivery, sender, the call from its view on
+    const size_t at = out.size();
+    out.resize(at + cFrameHeaderBytes + length);
+    uint8_t* p = out.data() + at;
+    const auto actor = static_cast<uint32_t>(senderActor);
+    const uint8_t head[] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                            static_cast<uint8_t>(MsgType::RpcRelay), static_cast<uint8_t>(delivery),
+                            static_cast<uint8_t>(actor), static_cast<uint8_t>(actor >> 8),
+                            static_cast<uint8_t>(actor >> 16), static_cast<uint8_t>(actor >> 24)};
+    static_assert(sizeof head == cFrameHeaderBytes + 6);
+    std::memcpy(p, head, sizeof head);
+    std::memcpy(p + sizeof head, fromViewId, bytes);
 }
 
 }  // namespace platform::net::protocol

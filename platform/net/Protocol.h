@@ -120,7 +120,11 @@ void WriteRpcRelay(std::vector<uint8_t>& out, RpcDelivery delivery, int senderAc
                    size_t bytes);
 
 // A delivery byte as read off the wire; false for a value that names no delivery.
-bool DeliveryFromWire(uint8_t value, RpcDelivery& delivery);
+inline bool DeliveryFromWire(uint8_t value, RpcDelivery& delivery) {
+    if (value > static_cast<uint8_t>(RpcDelivery::Latest)) return false;
+    delivery = static_cast<RpcDelivery>(value);
+    return true;
+}
 
 // Whether a framed message we queued (header included) goes in an unreliable packet.
 inline bool IsLatestFrame(const uint8_t* frame) {

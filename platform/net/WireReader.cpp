@@ -8,41 +8,6 @@
 
 namespace platform::net {
 
-bool WireReader::Need(size_t bytes) {
-    if (mFailed || mSize - mPos < bytes) {
-        mFailed = true;
-        return false;
-    }
-    return true;
-}
-
-uint8_t WireReader::U8() {
-    if (!Need(1)) return 0;
-    return mData[mPos++];
-}
-
-uint16_t WireReader::U16() {
-    if (!Need(2)) return 0;
-    uint16_t v = static_cast<uint16_t>(mData[mPos] | (mData[mPos + 1] << 8));
-    mPos += 2;
-    return v;
-}
-
-int32_t WireReader::I32() {
-    if (!Need(4)) return 0;
-    uint32_t u = static_cast<uint32_t>(mData[mPos]) | (static_cast<uint32_t>(mData[mPos + 1]) << 8) |
-                 (static_cast<uint32_t>(mData[mPos + 2]) << 16) | (static_cast<uint32_t>(mData[mPos + 3]) << 24);
-    mPos += 4;
-    return static_cast<int32_t>(u);
-}
-
-float WireReader::F32() {
-    uint32_t u = static_cast<uint32_t>(I32());
-    float v;
-    std::memcpy(&v, &u, 4);
-    return v;
-}
-
 std::string_view WireReader::Str(size_t maxBytes) {
     uint16_t length = U16();
     if (length > maxBytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,27 @@ public:
     void Fail() { mFailed = true; }
     bool NonFinite() const { return mNonFinite; }
 
-    uint8_t U8();
-    uint16_t U16();
-    int32_t I32();
-    float F32();
+    // Inline: the relay reads several of these per call.
+    uint8_t U8() { return Need(1) ? mData[mPos++] : 0; }
+    uint16_t U16() {
+        if (!Need(2)) return 0;
+        uint16_t v = static_cast<uint16_t>(mData[mPos] | (mData[mPos + 1] << 8));
+        mPos += 2;
+        return v;
+    }
+    int32_t I32() {
+        if (!Need(4)) return 0;
+        uint32_t u = static_cast<uint32_t>(mData[mPos]) | (static_cast<uint32_t>(mData[mPos + 1]) << 8) |
+                     (static_cast<uint32_t>(mData[mPos + 2]) << 16) | (static_cast<uint32_t>(mData[mPos + 3]) << 24);
+        mPos += 4;
+        return static_cast<int32_t>(u);
+    }
+    float F32() {
+        uint32_t u = static_cast<uint32_t>(I32());
+        float v;
+        std::memcpy(&v, &u, 4);
+        return v;
+    }
     // A string of at most maxBytes; longer fails.
     std::string_view Str(size_t maxBytes);
     glm::vec3 Vec3();  // a non-finite component fails and sets NonFinite()
@@ -43,7 +61,13 @@ public:
     bool SkipValue(const WireLimits& limits);
 
 private:
-    bool Need(size_t bytes);
+    bool Need(size_t bytes) {
+        if (mFailed || mSize - mPos < bytes) {
+            mFailed = true;
+            return false;
+        }
+        return true;
+    }
 
     const uint8_t* mData;
     size_t mSize;
