@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "CabinPieces.h"
+#include "app/play/actor/RoutePlanner.h"
 #include "platform/physics/Physics.h"
 #include "support/TempContent.h"
 #include "util/Layers.h"
@@ -92,6 +93,30 @@ TEST_F(Cabin, WallsStopRaysAndTheTorchBeamAtTheRoomsLayer) {
     // Through the open kitchen doorway the ray reaches the kitchen's far wall.
     ASSERT_TRUE(Physics::Raycast({0, 1.5f, 0}, {1, 0, 0}, hit, 20, Layers::GetMask(Layers::Rooms)));
     EXPECT_GT(hit.point.x, 5);
+}
+
+// The VR autopilot's eye: a lit key behind a wall, or behind a shut door, is not seen.
+TEST_F(Cabin, TheVrAutopilotSeesThroughTheKitchenDoorwayOnlyWhileTheDoorIsOpen) {
+    cabin::play::actor::RoutePlanner plan;
+    auto sees = [&](Vec3 eye, Vec3 at) {
+        auto s = actor->Enter();
+        plan.Survey(*actor->rt);
+        return plan.Visible(eye, at);
+    };
+    // From the hall, a head's height, to a hand's height in the kitchen; beside the door, a wall.
+    const Vec3 hall{1.2f, 1.6f, 0}, kitchen{3.0f, 1.0f, 0};
+    const Vec3 wall{0, 0, -1.5f};
+    ASSERT_FALSE(Door(*actor, "Hall/KitchenDoor")->IsOpen);
+    EXPECT_FALSE(sees(hall, kitchen)) << "the shut door";
+    EXPECT_FALSE(sees(hall + wall, kitchen + wall));
+    EXPECT_TRUE(sees(hall, hall + Vec3{0, -0.6f, 0.5f})) << "within the hall";
+
+    MoveHand(WorldPosition(*actor, "Hall/KitchenDoor/Handle"));
+    Press(RHandTrigger);
+    ParkHand();
+    ASSERT_TRUE(Door(*actor, "Hall/KitchenDoor")->IsOpen);
+    EXPECT_TRUE(sees(hall, kitchen));
+    EXPECT_FALSE(sees(hall + wall, kitchen + wall));
 }
 
 TEST_F(Cabin, TheKitchenDoorOpensByHandLocksBehindThePlayerAndARevealedKeyOpensIt) {

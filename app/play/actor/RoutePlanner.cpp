@@ -178,7 +178,11 @@ bool RoutePlanner::Visible(const Vec3& eye, const Vec3& at) const {
         if (length * (1 - f) < cCell * 1.5f) break;  // what the far point rests on
         const Vec3 p = eye + d * f;
         const int cell = Cell(p);
-        if (cell >= 0 && mTop[static_cast<size_t>(cell)] > p.y + 0.02f) return false;
+        if (cell < 0) continue;
+        if (mTop[static_cast<size_t>(cell)] > p.y + 0.02f) return false;
+        // A door's leaf moves, so it is no wall above; shut, it hides what is behind it.
+        const int door = mDoorOf[static_cast<size_t>(cell)];
+        if (door >= 0 && !mDoors[static_cast<size_t>(door)].Open()) return false;
     }
     return true;
 }

@@ -55,7 +55,8 @@ public:
     // The first door the way crosses between two points, or nullptr.
     const Door* DoorBetween(const platform::Vec3& a, const platform::Vec3& b) const;
     // Whether the eye sees from one point to the other: nothing solid stands higher than the
-    // line between them (the thing the far point lies on does not count).
+    // line between them and no shut door is in the way (the thing the far point lies on does
+    // not count).
     bool Visible(const platform::Vec3& eye, const platform::Vec3& at) const;
     // Whether two places to stand see each other at chest height (the same room).
     bool InSight(const platform::Vec3& a, const platform::Vec3& b) const;
