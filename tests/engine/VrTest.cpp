@@ -163,21 +163,21 @@ TEST_F(VrTest, AHandClosingInATorchBeamLeavesTheTorchInTheOtherHand) {
     rt.Step();
     ASSERT_EQ(grabbable->grabbedBy(), right);
 
+    auto closeLeftAt = [&](Vec3 at) {
+        driver->Release(LHandTrigger);
+        driver->state.leftHand.position = at;
+        rt.Run(2);
+        driver->Press(LHandTrigger);
+        rt.Step();
+    };
     // The left hand closes a metre out along the beam, where a key lay a moment ago.
-    driver->state.leftHand.position = {0.2f, 1.1f, 1.3f};
-    rt.Run(2);
-    driver->Press(LHandTrigger);
-    rt.Step();
+    closeLeftAt({0.2f, 1.1f, 1.3f});
     EXPECT_EQ(grabbable->grabbedBy(), right);
     EXPECT_EQ(left->grabbedObject(), nullptr);
     EXPECT_NEAR(glm::length(torch->transform().position() - rig->rightHandAnchor()->position()), 0, 0.05f);
 
     // On the torch itself, the other hand takes it over.
-    driver->Release(LHandTrigger);
-    driver->state.leftHand.position = {0.2f, 1.1f, 0.3f};
-    rt.Run(2);
-    driver->Press(LHandTrigger);
-    rt.Step();
+    closeLeftAt({0.2f, 1.1f, 0.3f});
     EXPECT_EQ(grabbable->grabbedBy(), left);
     EXPECT_EQ(right->grabbedObject(), nullptr);
 }
