@@ -461,6 +461,7 @@ void RoomServer::WarnAddress(AddressState& state, int kind, const std::string& t
 }
 
 void RoomServer::Sweep() {
+    if (mHosts.empty()) return;
     const uint64_t expiredBefore = mStats.handshakesExpired.load();
     // One host per sweep, in turn: the time-outs judged here are seconds long, and a walk of
     // every slot of every host four times a second was a twentieth of an idle server's time.

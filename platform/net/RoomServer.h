@@ -220,7 +220,7 @@ private:
     RoomServerSettings mSettings;
     RoomServerStats mStats;
     // Counted per message and per call: plain here, published to mStats once per pass (an
-    // atomic add on each was a tenth of relaying a call).
+    // atomic add on each was a fifth of relaying a call).
     uint64_t mMessagesReceived = 0;
     uint64_t mCallsRelayed = 0;
     std::vector<_ENetHost*> mHosts;
