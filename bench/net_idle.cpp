@@ -69,6 +69,11 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
             }
         }
     };
+    auto sentByClients = [&] {
+        uint64_t n = 0;
+        for (ENetHost* host : swarm) n += host->totalSentPackets;
+        return n;
+    };
     const double drops0 = UdpReceiveBufferDrops();
     double t0 = Now();
     for (int i = 0; i < clients; ++i) {
@@ -108,8 +113,7 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         const uint64_t polls0 = server.server.Stats().polls.load();
         const uint64_t in0 = server.server.Stats().datagramsReceived.load();
         const uint64_t out0 = server.server.Stats().datagramsSent.load();
-        uint64_t clientsOut0 = 0;
-        for (ENetHost* host : swarm) clientsOut0 += host->totalSentPackets;
+        const uint64_t clientsOut0 = sentByClients();
         double cpu0 = server.CpuSeconds();
         double w0 = Now();
         while (Now() - w0 < window) {
@@ -138,8 +142,7 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
             static_cast<double>(server.server.Stats().datagramsReceived.load() - in0) / wall;
         state.counters["server_datagrams_out_per_s"] =
             static_cast<double>(server.server.Stats().datagramsSent.load() - out0) / wall;
-        uint64_t clientsOut = 0;
-        for (ENetHost* host : swarm) clientsOut += host->totalSentPackets;
+        const uint64_t clientsOut = sentByClients();
         // A keep-alive ping every interval per client is the floor; more is resent pings.
         state.counters["clients_datagrams_out_per_s"] = static_cast<double>(clientsOut - clientsOut0) / wall;
         state.counters["client_pings_per_s_floor"] = clients * 1000.0 / game.pingIntervalMs;
