@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "flow/VRPlayerType.h"
+#include "common/VRPlayerType.h"
 #include "platform/core/Runtime.h"
 
 namespace platform::net {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/Commands.h"
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"

@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "flow/VRPlayerType.h"
+#include "common/VRPlayerType.h"
 
 namespace cabin::app {
 

@@ -6,7 +6,7 @@
 #include "data/TelvoDataHandler.h"
 #include "triggers/TriggerData.h"
 #include "director/MinimapTriggerButton.h"
-#include "flow/RestartManager.h"
+#include "common/RestartManager.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

@@ -1,6 +1,6 @@
 #include "flow/ActorDirectorManager.h"
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Quality.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/StateMachine.h"
-#include "flow/VRPlayerType.h"
+#include "common/StateMachine.h"
+#include "common/VRPlayerType.h"
 #include "platform/core/AsyncOperation.h"
 #include "platform/core/Component.h"
 

@@ -1,4 +1,4 @@
-#include "flow/RestartManager.h"
+#include "common/RestartManager.h"
 
 #include "director/DirectorView.h"
 #include "director/IGameLoopScreen.h"

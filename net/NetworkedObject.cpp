@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "net/NetworkObjectParent.h"
 #include "net/RemoteCallTargets.h"
 #include "platform/content/Registry.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/GameState.h"
+#include "common/GameState.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/core/Component.h"
 #include "platform/net/RpcValue.h"

@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:-release}; shift || true
 "$root/scripts/deps.sh"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${CABIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 case "$kind" in
   release) dir="$root/build/release"; flags=(-DCMAKE_BUILD_TYPE=Release -DCABIN_SANITIZE=OFF -DCABIN_TESTS=OFF) ;;
   test)    dir="$root/build/test"; flags=(-DCMAKE_BUILD_TYPE=Debug -DCABIN_SANITIZE=ON -DCABIN_BENCH=OFF) ;;

@@ -1,6 +1,6 @@
 #include <glm/geometric.hpp>
 
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

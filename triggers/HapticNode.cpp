@@ -1,4 +1,4 @@
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "platform/graph/NodeRegistry.h"
 #include "platform/vr/VrService.h"
 #include "triggers/EffectNodes.h"

@@ -1,6 +1,6 @@
 #include "tutorial/TutorialController.h"
 
-#include "flow/Constants.h"
+#include "common/Constants.h"
 #include "net/Actor_RoomNamePaper.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"

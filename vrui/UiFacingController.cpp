@@ -1,6 +1,6 @@
 #include "vrui/UiFacingController.h"
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/vr/CameraRig.h"

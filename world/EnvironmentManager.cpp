@@ -1,8 +1,8 @@
 #include "world/EnvironmentManager.h"
 
 #include "data/TelvoDataHandler.h"
-#include "flow/Constants.h"
-#include "flow/PlayerType.h"
+#include "common/Constants.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "app/play/Timeline.h"
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/core/Runtime.h"
 #include "triggers/TriggerController.h"

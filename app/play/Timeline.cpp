@@ -4,7 +4,7 @@
 
 #include "app/play/ScreenCard.h"
 #include "app/play/VisibleScreen.h"
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/WidgetTree.h"

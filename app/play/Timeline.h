@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/GameState.h"
+#include "common/GameState.h"
 #include "platform/core/Event.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 
 #include "app/play/VisibleScreen.h"
 #include "app/replay/Replay.h"
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"

@@ -1,8 +1,8 @@
 #include "flow/states/ActorLobbyStates.h"
 
-#include "flow/Constants.h"
-#include "flow/RestartManager.h"
-#include "flow/StateMachine.h"
+#include "common/Constants.h"
+#include "common/RestartManager.h"
+#include "common/StateMachine.h"
 #include "net/ActorNetworkedData.h"
 #include "net/Actor_RoomNamePaper.h"
 #include "platform/content/Registry.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "flow/IGameState.h"
+#include "common/IGameState.h"
 #include "net/NetworkController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

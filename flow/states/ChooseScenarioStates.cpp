@@ -1,7 +1,7 @@
 #include "flow/states/ChooseScenarioStates.h"
 
 #include "director/IGameLoopScreen.h"
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "flow/states/ActorLobbyStates.h"
 #include "net/Actor_RoomNamePaper.h"
 #include "platform/content/Registry.h"

@@ -2,7 +2,7 @@
 // one of the trigger map's scenarios on the console, which starts the game loop.
 #pragma once
 
-#include "flow/IGameState.h"
+#include "common/IGameState.h"
 #include "flow/states/TriggerDisplayBase.h"
 #include "platform/core/Component.h"
 

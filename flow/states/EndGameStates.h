@@ -2,7 +2,7 @@
 // stored end state; the Director's continue button starts the restart.
 #pragma once
 
-#include "flow/IGameState.h"
+#include "common/IGameState.h"
 #include "net/NetworkController.h"
 #include "platform/core/Component.h"
 

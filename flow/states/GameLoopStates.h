@@ -4,7 +4,7 @@
 // exit opens.
 #pragma once
 
-#include "flow/IGameState.h"
+#include "common/IGameState.h"
 #include "flow/states/TriggerDisplayBase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

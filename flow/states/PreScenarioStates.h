@@ -2,7 +2,7 @@
 // the Director's device syncs the state to the VR device and waits for the knock.
 #pragma once
 
-#include "flow/IGameState.h"
+#include "common/IGameState.h"
 #include "flow/states/TriggerDisplayBase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

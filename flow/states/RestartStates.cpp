@@ -2,8 +2,8 @@
 
 #include "director/DirectorView.h"
 #include "director/IFrontEndScreens.h"
-#include "flow/RestartManager.h"
-#include "flow/StateMachine.h"
+#include "common/RestartManager.h"
+#include "common/StateMachine.h"
 #include "flow/states/DirectorLobbyStates.h"
 #include "net/ActorNetworkedData.h"
 #include "net/NetworkedObject.h"

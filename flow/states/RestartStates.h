@@ -3,7 +3,7 @@
 // back to PreScenario once that new load is reported.
 #pragma once
 
-#include "flow/IGameState.h"
+#include "common/IGameState.h"
 #include "net/NetworkController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"

@@ -15,7 +15,7 @@
 
 #include "app/play/PlaySession.h"
 #include "app/play/actor/GamePilot.h"
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "support/ChildProcess.h"

@@ -10,7 +10,7 @@
 #include "director/GameLoopTriggerController.h"
 #include "director/MinimapTriggerButton.h"
 #include "director/MinimapTriggerDescriptionPopup.h"
-#include "flow/RestartManager.h"
+#include "common/RestartManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"

@@ -6,7 +6,7 @@
 #include "flow/LobbyWalk.h"
 #include "net/ActorNetworkedData.h"
 #include "net/Actor_RoomNamePaper.h"
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "app/play/DirectorAutopilot.h"
 #include "triggers/TriggerController.h"
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "app/DeviceSetup.h"
 #include "flow/ActorDirectorManager.h"
-#include "flow/PlayerType.h"
-#include "flow/StateMachine.h"
+#include "common/PlayerType.h"
+#include "common/StateMachine.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "support/TempContent.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/PlayerType.h"
-#include "flow/StateMachine.h"
+#include "common/PlayerType.h"
+#include "common/StateMachine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Settings.h"

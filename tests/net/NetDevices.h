@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "net/ActorNetworkedData.h"
 #include "net/NetworkController.h"
 #include "platform/core/Runtime.h"

@@ -4,7 +4,7 @@
 
 #include "app/DeviceSetup.h"
 #include "app/play/ScreenReader.h"
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 #include "platform/core/Settings.h"
 #include "platform/net/LocalRoomClient.h"
 #include "platform/net/NetService.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/GameState.h"
-#include "flow/VRPlayerType.h"
+#include "common/GameState.h"
+#include "common/VRPlayerType.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/net/LocalHub.h"

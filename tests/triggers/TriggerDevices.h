@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/PlayerType.h"
-#include "flow/StateMachine.h"
+#include "common/PlayerType.h"
+#include "common/StateMachine.h"
 #include "net/ActorNetworkedData.h"
 #include "net/NetworkController.h"
 #include "net/NetworkedObject.h"

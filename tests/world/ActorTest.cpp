@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "net/BodyPartUpdater.h"
 #include "net/HeadPositionUpdater.h"

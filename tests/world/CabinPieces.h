@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/NetDevices.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"

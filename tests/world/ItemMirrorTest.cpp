@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WorldFixture.h"
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/NetDevices.h"
 #include "platform/physics/Rigidbody.h"
 

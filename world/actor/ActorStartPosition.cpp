@@ -1,6 +1,6 @@
 #include "world/actor/ActorStartPosition.h"
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/BodyPartUpdater.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #include "world/ambience/StartupAudioController.h"
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "platform/content/Registry.h"
 #include "services/TelvoAudioController.h"
 

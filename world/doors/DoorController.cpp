@@ -1,7 +1,7 @@
 #include "world/doors/DoorController.h"
 
-#include "flow/Constants.h"
-#include "flow/PlayerType.h"
+#include "common/Constants.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"

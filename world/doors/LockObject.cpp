@@ -1,6 +1,6 @@
 #include "world/doors/LockObject.h"
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
 #include "platform/physics/Collider.h"

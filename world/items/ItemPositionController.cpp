@@ -1,6 +1,6 @@
 #include "world/items/ItemPositionController.h"
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/content/Registry.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Physics.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "flow/Constants.h"
-#include "flow/PlayerType.h"
+#include "common/Constants.h"
+#include "common/PlayerType.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"

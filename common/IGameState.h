@@ -2,7 +2,7 @@
 // It opens its screen and takes its event subscriptions in OnEnter and lets go in OnExit.
 #pragma once
 
-#include "flow/GameState.h"
+#include "common/GameState.h"
 
 class IGameState {
 public:

@@ -1,7 +1,7 @@
 // PlayerType: the device's role, set once at start-up and read everywhere.
 #pragma once
 
-#include "flow/VRPlayerType.h"
+#include "common/VRPlayerType.h"
 #include "services/TelvoSingleton.h"
 
 class PlayerType : public TelvoSingleton<PlayerType> {

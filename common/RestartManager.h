@@ -1,5 +1,6 @@
 // RestartManager: resets a device's per-scenario data between scenarios and after a lost
-// connection, and tells listeners that it did.
+// connection, and tells listeners that it did. Declared here so the subsystems can listen;
+// the resets themselves reach into them, so they live in flow/RestartManager.cpp.
 #pragma once
 
 #include "platform/core/Event.h"

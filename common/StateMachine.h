@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "flow/GameState.h"
-#include "flow/IGameState.h"
-#include "flow/VRPlayerType.h"
+#include "common/GameState.h"
+#include "common/IGameState.h"
+#include "common/VRPlayerType.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "services/TelvoSingleton.h"

@@ -1,4 +1,4 @@
-#include "flow/StateMachine.h"
+#include "common/StateMachine.h"
 
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"

@@ -1,4 +1,4 @@
-#include "flow/PlayerType.h"
+#include "common/PlayerType.h"
 
 #include "platform/content/Registry.h"
 
