@@ -147,6 +147,16 @@ protected:
             if (key && key->gameObject().activeInHierarchy()) names.push_back(key->gameObject().name());
         return names;
     }
+    // Every key in view on a device, in any scene (a hand or the belt, too).
+    static std::vector<std::string> KeysInView(Device& device) {
+        auto scope = device.Enter();
+        std::vector<std::string> paths;
+        auto& scenes = device.rt->GetSceneManager();
+        for (int i = 0; i < scenes.sceneCount(); ++i)
+            for (platform::GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects())
+                for (KeyObject* key : root->GetComponentsInChildren<KeyObject>()) paths.push_back(key->gameObject().Path());
+        return paths;
+    }
     // The keys the VR device chose, in the order it reveals them, and where they lie.
     std::vector<platform::GameObject*> ChosenKeys() {
         auto scope = d.actor().Enter();
@@ -263,6 +273,7 @@ TEST_F(AGame, EachKeyPickedUpByHandMovesTheDirectorOnAndTheRestartStartsAfresh) 
         EXPECT_EQ(Data(*device).KeysFound(), 0);
         for (int k = 0; k < ActorNetworkedData::cNumberOfKeys; ++k) EXPECT_EQ(Data(*device).GetKeyState(k), KeyState::NotInitialized);
         EXPECT_TRUE(ShownKeys(*device).empty());
+        EXPECT_TRUE(KeysInView(*device).empty()) << "a key of the last game is still about";
     }
     {
         auto scope = actor.Enter();
