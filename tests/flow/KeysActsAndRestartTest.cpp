@@ -285,6 +285,7 @@ TEST_F(AGame, EachKeyPickedUpByHandMovesTheDirectorOnAndTheRestartStartsAfresh) 
         EXPECT_NE(platform::GameObject::Find("VRBody/VRRig/ToolBelt/TorchSlot/Torch"), nullptr);
         EXPECT_NE(platform::GameObject::Find("VRBody/VRRig/ToolBelt/MapSlot/Map"), nullptr);
     }
+    EXPECT_TRUE(TwoDevices::Visible(actor, "Text", "/End/WinPage/Title").empty()) << "the VR player still sees the end";
     TriggerMapGraph* graph = DirectorsMap();
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->Current, graph->FirstNodeOfType(ITriggerMapNode::NodeType::ScenarioNode)) << "the map is not back at the story choice";
