@@ -248,6 +248,9 @@ TEST_F(AGame, EachKeyPickedUpByHandMovesTheDirectorOnAndTheRestartStartsAfresh) 
         EXPECT_EQ(Data(actor).KeysFound(), found);
         Play([] { return false; }, 3);  // the console rebuilds its offer a frame later
         ExpectConsoleInAct(found + 1);
+        // The Director names the next key to find to the VR device.
+        for (int k = found; k < ActorNetworkedData::cNumberOfKeys; ++k)
+            EXPECT_EQ(Data(actor).GetKeyState(k), k == found ? KeyState::Initialized : KeyState::NotInitialized) << "key " << k;
     }
 
     // From the third key on no door shuts behind the player, nor locks: they walk out the way
