@@ -11,6 +11,7 @@
 #include "platform/input/Keyboard.h"
 #include "util/CoroutineExtensions.h"
 #include "world/actor/DirectorCameraController.h"
+#include "world/keys/KeyObjectManager.h"
 
 CABIN_REGISTER_COMPONENT(GameLoopScreen);
 
@@ -122,6 +123,8 @@ void GameLoopScreen::UpdateKeyMarkers(int keyIndex) {
         const platform::Vec3 position = data ? data->GetKeyPosition(keyIndex) : platform::Vec3{0, 0, 0};
         if (k < _KeyImages.size() && _KeyImages[k]) _KeyImages[k]->color = Color{1, 1, 1, 1};
         if (k < _Keys.size() && _Keys[k]) PlaceOnMinimap(*_Keys[k], position);
+        // The copy of the cabin shows the same key, found by where the VR device says it lies.
+        if (KeyObjectManager* keys = KeyObjectManager::Get()) keys->EnableKeyAtPosition(position);
         if (keyIndex == 0) return;
     }
     if (k - 1 < _KeyImages.size() && _KeyImages[k - 1]) _KeyImages[k - 1]->color = Color{0, 0, 0, 0};

@@ -106,16 +106,15 @@ TEST(PlayCommand, AReturningPairPlaysItsFirstVisitThenSkipsTheTutorialAndTheHowT
 TEST(PlayCommand, ThreeGamesAreLostInARowOverARoomServer) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
     const uint16_t port = cabin::test::FreeUdpPort();
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::execl(cabin::test::CabinExecutable().c_str(), "cabin", "rooms", "--port", std::to_string(port).c_str(), "--bind",
-                "127.0.0.1", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto log = std::filesystem::temp_directory_path() / ("cabin-play-rooms-" + std::to_string(port) + ".log");
+    cabin::test::CabinChild rooms({"rooms", "--port", std::to_string(port), "--bind", "127.0.0.1"}, log);
+    ASSERT_TRUE(rooms.WaitFor("Rooms: listening", std::chrono::seconds(10))) << rooms.Output();
     const Result r = RunCabin("play --no-record --games 3 --lose --server 127.0.0.1:" + std::to_string(port));
-    ::kill(child, SIGTERM);
-    ::waitpid(child, nullptr, 0);
+    // The server served all three games and stops cleanly when asked.
+    EXPECT_FALSE(rooms.Exited()) << rooms.Output();
+    rooms.Signal(SIGTERM);
+    EXPECT_EQ(rooms.Wait(std::chrono::seconds(10)), 0) << rooms.Output();
+    std::filesystem::remove(log);
     ExpectFirstTimePair(r);
     ExpectGamesPlayed(r, 3, true);
 }

@@ -4,6 +4,7 @@
 // `cabin rooms` server, both devices go through the same states, in the same order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -19,6 +20,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "support/ChildProcess.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialStateMachine.h"
 
 namespace {
 
@@ -39,6 +42,25 @@ struct States {
     std::vector<GameState> FromTheGame() const {
         auto first = std::find(seen.begin(), seen.end(), GameState::PreScenario);
         return {first, seen.end()};
+    }
+};
+
+// The VR device's tutorial steps, each as it is first seen at a frame's end.
+struct TutorialSteps {
+    std::vector<TutorialState> seen;
+
+    void Look(platform::Runtime& actor) {
+        platform::Runtime::Scope scope(actor);
+        TutorialController* tutorial = TutorialController::Get();
+        TutorialStateMachine* machine = tutorial ? tutorial->GetTutorialStateMachine() : nullptr;
+        if (machine && (seen.empty() || seen.back() != machine->CurrentState())) seen.push_back(machine->CurrentState());
+    }
+    // Whether `steps` were seen in this order (others between them allowed).
+    bool InOrder(const std::vector<TutorialState>& steps) const {
+        auto at = seen.begin();
+        for (TutorialState step : steps)
+            if ((at = std::find(at, seen.end(), step)) == seen.end()) return false;
+        return true;
     }
 };
 
@@ -68,14 +90,21 @@ void WinThenLose(const std::string& server) {
         actor.Follow(session.actor());
         director.Follow(session.director());
 
+        TutorialSteps tutorial;
         auto next = std::chrono::steady_clock::now();
         auto step = [&] {
             session.Step();
+            tutorial.Look(session.actor());
             if (settings.realtime) std::this_thread::sleep_until(next += std::chrono::microseconds(11111));
         };
         int frames = 0;
         for (; frames < cMostFramesAGame && session.report()->GamesEnded() < 1; ++frames) step();
         ASSERT_EQ(session.report()->GamesEnded(), 1) << "the first game did not end; the Actor is in " << session.ActorState();
+        // A first visit: the tutorial's hints go on into the game, from the knock to the first
+        // key found and on to the lock it opens or the keys after it.
+        using T = TutorialState;
+        EXPECT_TRUE(tutorial.InOrder({T::Hint08_KnockDoor, T::Hint09_KeyCollected, T::Hint10_KeyUsed, T::Tut_Complete}))
+            << ::testing::PrintToString(tutorial.seen);
         // The next game, the same player lets the cabin have them.
         session.actorPilot()->game().SetLose(true);
         for (frames = 0; frames < cMostFramesAGame && !session.Done(); ++frames) step();

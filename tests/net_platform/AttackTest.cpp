@@ -10,6 +10,7 @@
 #include "net_platform/Attacker.h"
 #include "support/ChildProcess.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/RoomServer.h"
 #include "platform/net/RoomTypes.h"
 
 using namespace std::chrono_literals;
@@ -80,24 +81,26 @@ TEST(RoomAttack, GuessedRoomNamesAreBoundedPerAddressAndTheDirectorGetsIn) {
     });
 
     std::atomic<bool> done{false};
+    std::chrono::steady_clock::time_point firstGuess, lastGuess;
     std::thread attack([&] {
-        // Every greeted connection asks for the next name of the region as soon as it has an answer.
+        // Every greeted connection asks for the next name of the region once it has its answer,
+        // at most every 100 ms, for as long as the game plays: the address always has a guess
+        // waiting when its budget regains an attempt.
+        std::vector<std::chrono::steady_clock::time_point> asked(squatter.peers.size());
         int next = 0;
         while (!done.load() && next < 9999) {
-            squatter.Service(5, [&](Attacker::Peer& p) {
-                if (!p.welcomed || p.awaiting || p.disconnected || p.joined > 0 || next >= 9999) return;
+            squatter.Service(5);
+            const auto now = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < squatter.peers.size(); ++i) {
+                Attacker::Peer& p = squatter.peers[i];
+                if (!p.welcomed || p.awaiting || p.disconnected || p.joined > 0 || now - asked[i] < 100ms || next >= 9999) continue;
                 std::vector<uint8_t> out;
                 protocol::WriteJoinRoom(out, "DUSK" + std::to_string(next++));
                 squatter.Send(p, out);
                 p.awaiting = true;
-            });
-            for (Attacker::Peer& p : squatter.peers) {
-                if (p.welcomed && !p.awaiting && !p.disconnected && p.joined == 0 && next < 9999) {
-                    std::vector<uint8_t> out;
-                    protocol::WriteJoinRoom(out, "DUSK" + std::to_string(next++));
-                    squatter.Send(p, out);
-                    p.awaiting = true;
-                }
+                asked[i] = now;
+                if (next == 1) firstGuess = now;
+                lastGuess = now;
             }
         }
     });
@@ -105,12 +108,14 @@ TEST(RoomAttack, GuessedRoomNamesAreBoundedPerAddressAndTheDirectorGetsIn) {
     const int playExit = play.Wait(60s);
     done = true;
     attack.join();
+    const double attackSeconds = std::chrono::duration<double>(lastGuess - firstGuess).count();
 
     EXPECT_EQ(playExit, 0) << play.Output();
     EXPECT_TRUE(play.Has("play: 1 game played, each lost")) << play.Output();
 
+    const platform::net::RoomServerSettings server;  // the defaults `cabin rooms` runs with
     const size_t held = squatter.Count([](const Attacker::Peer& p) { return p.connected; });
-    EXPECT_LE(held, 8u) << "connections from one address";
+    EXPECT_EQ(held, static_cast<size_t>(server.maxConnectionsPerAddress)) << "connections from one address";
     size_t notThere = 0, refused = 0, joined = 0;
     for (const Attacker::Peer& p : squatter.peers) {
         joined += static_cast<size_t>(p.joined);
@@ -120,8 +125,11 @@ TEST(RoomAttack, GuessedRoomNamesAreBoundedPerAddressAndTheDirectorGetsIn) {
         }
     }
     EXPECT_EQ(joined, 0u);
-    // The address's budget of 20, and one more per 2 s of the run.
-    EXPECT_LE(notThere, 60u);
+    // The address's budget, then one more per refill interval of the attack, as a guess is
+    // always waiting to spend it. Two either way: answers on their way when the attack stops,
+    // and a refill's share of the guesses' 100 ms spacing.
+    const double expected = server.addressJoinFailBudget + attackSeconds / server.addressJoinFailRefillSeconds;
+    EXPECT_NEAR(static_cast<double>(notThere), expected, 2.0) << "over " << attackSeconds << " s";
     EXPECT_GT(refused, 0u);
     EXPECT_TRUE(rooms.child.WaitFor("refused joins from 127.0.0.2", 2s)) << rooms.child.Output();
     EXPECT_TRUE(rooms.child.Has("refused a connection from 127.0.0.2")) << rooms.child.Output();
@@ -158,7 +166,7 @@ TEST(RoomAttack, ConnectionFloodsAndSilentConnectionsAreBoundedAndExpire) {
     }
     EXPECT_EQ(play.Wait(1s), 0) << play.Output();
     EXPECT_TRUE(play.Has("play: 1 game played, each lost")) << play.Output();
-    EXPECT_LE(mostHeld, 8u);
+    EXPECT_LE(mostHeld, static_cast<size_t>(platform::net::RoomServerSettings{}.maxConnectionsPerAddress));
 
     // The silent ones are dropped at the greeting deadline (ENet keeps resending the refused
     // requests for a while, so new ones may still be coming in).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <optional>
 #include <vector>
 
@@ -39,11 +41,17 @@ TEST(EventTest, HandlersMayUnsubscribeAndSubscribeWhileRaised) {
 }
 
 TEST(EventTest, ASubscriptionMayOutliveItsEvent) {
+    auto captured = std::make_shared<int>(0);
     Subscription s;
     {
         Event<> ev;
-        s = ev.Add([] {});
+        s = ev.Add([captured] { ++*captured; });
+        ev.Invoke();
     }
-    s.Reset();  // no crash
-    SUCCEED();
+    // The event took its handler along; the subscription lets go without reaching into it.
+    EXPECT_EQ(captured.use_count(), 1);
+    EXPECT_EQ(*captured, 1);
+    EXPECT_TRUE(s.Active());
+    s.Reset();
+    EXPECT_FALSE(s.Active());
 }

@@ -13,6 +13,7 @@ try {
 }
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, existsSync } from "node:fs";
+import { createSocket } from "node:dgram";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -75,6 +76,13 @@ class Child {
     if (this.proc.exitCode === null) this.proc.kill("SIGTERM");
     return this.exited;
   }
+}
+
+function freeUdpPort() {
+  return new Promise(resolve => {
+    const socket = createSocket("udp4");
+    socket.bind(0, "127.0.0.1", () => { const { port } = socket.address(); socket.close(() => resolve(port)); });
+  });
 }
 
 function freeTcpPort() {
@@ -184,15 +192,15 @@ const cases = {
   // One device per process over a room server; the page survives the Director's device going
   // away and coming back on the same address.
   async director(browser, folder) {
-    const udp = 20000 + Math.floor(Math.random() * 20000);
+    const udp = await freeUdpPort();
     const web = await freeTcpPort();
-    const rooms = new Child("rooms", ["rooms", "--port", String(udp)]);
+    const rooms = new Child("rooms", ["rooms", "--port", String(udp), "--bind", "127.0.0.1"]);
     const server = `127.0.0.1:${udp}`;
     const directorArgs = ["director", "--server", server, "--content", content, "--user-data", join(folder, "director"),
                           "--web", `127.0.0.1:${web}`];
     let actor = null, director = null;
     try {
-      await new Promise(r => setTimeout(r, 500));
+      await rooms.waitFor(/Rooms: listening/, 10 * SECONDS);
       actor = new Child("actor", ["actor", "--server", server, "--content", content, "--user-data", join(folder, "actor"),
                                   "--seconds", "400"]);
       director = new Child("director", directorArgs);

@@ -44,21 +44,6 @@ protected:
             if (key && key->gameObject().activeSelf()) names.push_back(key->gameObject().name());
         return names;
     }
-    // What the game-loop states of both devices do with each new found-keys count: the VR
-    // device reveals the next key, the Director's device shows the key at its reported position.
-    void PlayTheGameLoopStates() {
-        {
-            auto s = actor->Enter();
-            mActorLoop = KeyObjectManager::Get()->OnCollectedKeysChanged.Add([](int count) {
-                if (count < KeyObjectManager::cNumberOfKeyObjects) KeyObjectManager::Get()->SpawnKey(count);
-            });
-        }
-        auto s = director->Enter();
-        mDirectorLoop = KeyObjectManager::Get()->OnCollectedKeysChanged.Add([this](int count) {
-            if (count < KeyObjectManager::cNumberOfKeyObjects)
-                KeyObjectManager::Get()->EnableKeyAtPosition(director->data->GetKeyPosition(count));
-        });
-    }
     void PickUp(const std::string& keyName) {
         Vec3 at;
         {
@@ -69,8 +54,6 @@ protected:
         Press(RHandTrigger);
         ParkHand();
     }
-
-    Subscription mActorLoop, mDirectorLoop;
 };
 
 }  // namespace
@@ -116,22 +99,22 @@ TEST_F(Keys, AnEmptySlotNeitherFailsTheSendNorTheReveal) {
     EXPECT_TRUE(ActiveKeys(*actor).empty());
 }
 
-TEST_F(Keys, AKeyPickedOnTheVrDeviceAppearsAsTheNextKeyOnTheDirectorsCopy) {
+// The manager's own steps, called here as the game-loop states call them; that the states do
+// call them, on each count, is played through in tests/flow/KeysActsAndRestartTest.cpp.
+TEST_F(Keys, AKeyTakenIsCountedOnBothDevicesOnceAndTheDirectorsCopyFindsItsSuccessorByPosition) {
     Boot(KeyWorld());
-    PlayTheGameLoopStates();
     {
         auto s = actor->Enter();
-        KeyObjectManager::Get()->SyncKeyObjects();  // the VR choose-scenario state
-    }
-    Step(3);
-    {
-        auto s = director->Enter();  // the Director's game-loop state on entry
-        director->data->SendKeyStateOverNetwork(0, ActorNetworkedData::KeyState::Initialized);
+        KeyObjectManager::Get()->SyncKeyObjects();
     }
     Step(3);
     const auto chosen = Chosen(*actor);
+    {
+        auto s = actor->Enter();
+        KeyObjectManager::Get()->SpawnKey(0);
+    }
+    Step(2);
     EXPECT_EQ(ActiveKeys(*actor), (std::vector<std::string>{chosen[0]}));
-    EXPECT_EQ(ActiveKeys(*director), (std::vector<std::string>{chosen[0]}));
     EXPECT_EQ(Get<KeyObject>(*actor, "Keys/" + chosen[0])->KeyCode, "lock");
 
     int collected = 0;
@@ -145,19 +128,21 @@ TEST_F(Keys, AKeyPickedOnTheVrDeviceAppearsAsTheNextKeyOnTheDirectorsCopy) {
     EXPECT_EQ(collected, 1);
     EXPECT_EQ(actor->data->KeysFound(), 1);
     EXPECT_EQ(director->data->KeysFound(), 1);
-    // The VR device has revealed the next key; the Director's copy shows that same key alone,
-    // although its own spawner chose differently.
-    auto vrActive = ActiveKeys(*actor);
-    EXPECT_NE(std::find(vrActive.begin(), vrActive.end(), chosen[1]), vrActive.end());
+    // The next key, shown on the Director's copy by the position the VR device sent, although
+    // the Director's own spawner chose differently.
+    {
+        auto s = director->Enter();
+        KeyObjectManager::Get()->EnableKeyAtPosition(director->data->GetKeyPosition(1));
+    }
     EXPECT_EQ(ActiveKeys(*director), (std::vector<std::string>{chosen[1]}));
 
-    // Taking the found key again reports it again but counts nothing new: no third key shows.
+    // Taking the found key again reports it again but counts nothing new.
     MoveHand({0, -40, 0});
     PickUp(chosen[0]);
     Step(3);
     EXPECT_EQ(collected, 2);
+    EXPECT_EQ(actor->data->KeysFound(), 1);
     EXPECT_EQ(director->data->KeysFound(), 1);
-    EXPECT_EQ(ActiveKeys(*director), (std::vector<std::string>{chosen[1]}));
 }
 
 TEST_F(Keys, TheDirectorFindsAKeyOnlyWithinAQuarterMetreOnEachAxis) {

@@ -45,13 +45,14 @@ protected:
               "_OrderSequentially": true}], "children": [)" + KeyJson("First", "Any", 20) + "," +
              KeyJson("Second", "Kitchen", 22) + "," + KeyJson("Third", "Bedroom", 24) + "]}");
         auto s = actor->Enter();
-        // The game loop brings each key in after the one before is found.
+        // Stand-ins for the game loop's reveal of each key and for the knock, so the hint steps
+        // are seen on their own; the steps in a real game are followed in WholeGameTest.
         KeyObjectManager::Get()->SpawnKey(0);
         mReveal = KeyObjectManager::Get()->OnCollectedKeysChanged.Add([](int count) {
             if (count < KeyObjectManager::cNumberOfKeyObjects) KeyObjectManager::Get()->SpawnKey(count);
         });
         Machine()->InitialiseGameStates();
-        Machine()->ChangeState(TutorialState::Hint09_KeyCollected);  // the knock was heard
+        Machine()->ChangeState(TutorialState::Hint09_KeyCollected);
     }
     TutorialStateMachine* Machine() { return TutorialController::Get()->GetTutorialStateMachine(); }
     TutorialState Current() {
