@@ -10,6 +10,7 @@
 #include "LocomotionFixture.h"
 #include "platform/core/SceneManager.h"
 #include "support/TempContent.h"
+#include "world/doors/DoorController.h"
 
 using namespace loco_test;
 
@@ -104,6 +105,25 @@ TEST_F(CabinWalk, ASteadyLeanIntoTheFrontWallIsPushedBack) {
     StillFrames(90);
     Watch();
     EXPECT_LT(farthest, -2.9f) << "head reached z " << farthest;
+}
+
+// The front door stands in the doorway at z = -3: shut, it stops the player like the wall
+// beside it; open, the player walks into the hall.
+TEST_F(CabinWalk, TheShutFrontDoorBlocksTheWayAndTheOpenOneLetsThePlayerIn) {
+    MakePlayer({0, 0, -5});
+    farthest = HeadPosition().z;
+    HoldTriggers(true);
+    Swing(4 * 90, 0.1f, 3.75f, true, 0);
+    EXPECT_LT(farthest, -2.97f) << "walked through the shut door to z " << farthest;
+    EXPECT_GT(farthest, -3.6f) << "never walked up to the door";
+
+    ASSERT_NE(DoorController::Get(), nullptr);
+    DoorController::Get()->OpenFrontDoor();
+    HoldTriggers(false);
+    StillFrames(45);
+    HoldTriggers(true);
+    Swing(2 * 90, 0.1f, 3.75f, true, 0);
+    EXPECT_GT(HeadPosition().z, -1.5f) << "the open door still stops the player";
 }
 
 }  // namespace
