@@ -10,6 +10,7 @@
 #include "app/play/DirectorAutopilot.h"
 #include "triggers/TriggerController.h"
 #include <algorithm>
+#include "vrui/VRTransition.h"
 
 using namespace flow_test;
 using platform::LogLevel;
@@ -92,6 +93,37 @@ TEST_F(Scenario, TheDirectorsRestartWaitsForTheReloadNotForTheCabinLoadedBefore)
 
     // Once the VR device reloads its cabin, both start the next scenario.
     ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+}
+
+// "Play again" tapped before the VR view has gone dark: the end's fade finishes in the next
+// game, and must not bring the end screen back there nor empty the belt.
+TEST_F(Scenario, AQuickPlayAgainLeavesNoEndScreenInTheNextGame) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    // In the cabin the VR view is clear, so the end's fade to dark takes its time.
+    {
+        auto scope = actor.Enter();
+        VRTransition::Get()->FadeOut();
+    }
+    ASSERT_TRUE(d.StepUntil([&] {
+        auto scope = actor.Enter();
+        return VRTransition::Get()->CurrentState() == VRTransition::FadeState::Out;
+    }, 400));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorLost); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(actor) != GameState::EndGame; }, 60));
+
+    // From here on, for longer than the fade takes, the VR player never sees the end again.
+    int shownAfterLeaving = 0;
+    for (int i = 0; i < 400; ++i) {
+        d.Step(1);
+        if (!TwoDevices::Visible(actor, "Text", "/End/LosePage/Title").empty()) ++shownAfterLeaving;
+    }
+    EXPECT_EQ(TwoDevices::StateOf(actor), GameState::PreScenario);
+    EXPECT_EQ(shownAfterLeaving, 0) << "frames with the end screen after the end was left";
 }
 
 TEST_F(Scenario, AnEndWithoutAStoredEndStateShowsNoEndScreen) {
