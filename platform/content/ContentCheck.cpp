@@ -12,6 +12,18 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+std::vector<FolderCheck>& FolderChecks() {
+    static std::vector<FolderCheck> checks;
+    return checks;
+}
+}  // namespace
+
+bool RegisterFolderCheck(FolderCheck check) {
+    FolderChecks().push_back(check);
+    return true;
+}
+
 ContentReport CheckContent(const fs::path& root, const ContentLimits& limits) {
     ContentReport report;
     RuntimeOptions options;
@@ -44,6 +56,8 @@ ContentReport CheckContent(const fs::path& root, const ContentLimits& limits) {
     }
     for (const auto& entry : device.GetLog().Entries())
         if (entry.level == LogLevel::Error) report.problems.push_back(entry.text);
+    for (FolderCheck check : FolderChecks())
+        for (std::string& line : check(device, root)) report.problems.push_back(std::move(line));
     return report;
 }
 
