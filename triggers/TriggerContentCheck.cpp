@@ -1,11 +1,10 @@
 // What `cabin check` finds in the trigger records beyond each file's own loading: two records
 // with one id (the table would stop loading at the second), and a graph that loops without a
 // wait through a light node whose scene object no scene holds (it would go straight on).
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -20,42 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void CollectTriggerObjectIds(const nlohmann::json& j, std::set<std::string>& ids) {
-    if (j.is_object()) {
-        auto type = j.find("type");
-        auto id = j.find("_Id");
-        if (type != j.end() && *type == "TriggerObject" && id != j.end() && id->is_string()) ids.insert(id->get<std::string>());
-        for (const auto& [key, value] : j.items()) CollectTriggerObjectIds(value, ids);
-    } else if (j.is_array()) {
-        for (const auto& value : j) CollectTriggerObjectIds(value, ids);
-    }
-}
-
 // The ids of every trigger object in the folder's scenes and prefabs.
 std::set<std::string> TriggerObjectIds(const fs::path& root) {
     std::set<std::string> ids;
-    for (const char* folder : {"Scenes", "Prefabs"}) {
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (it->path().extension() != ".json") continue;
-            const auto j = nlohmann::json::parse(ReadText(it->path()), nullptr, false);
-            if (!j.is_discarded()) CollectTriggerObjectIds(j, ids);
-        }
-    }
+    platform::ForEachComponent(root, "TriggerObject", [&](const fs::path&, const std::string&, const nlohmann::json& c) {
+        if (auto id = c.find("_Id"); id != c.end() && id->is_string()) ids.insert(id->get<std::string>());
+    });
     return ids;
-}
-
-std::string Place(const fs::path& file, const std::string& pointer) {
-    const auto at = platform::LineColumnAt(ReadText(file), platform::OffsetOfPointer(ReadText(file), pointer));
-    return file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
 }
 
 std::vector<std::string> CheckTriggerRecords(platform::Runtime& device, const fs::path& root) {
@@ -68,7 +38,7 @@ std::vector<std::string> CheckTriggerRecords(platform::Runtime& device, const fs
         if (auto [it, added] = firstWithId.emplace(record->Id(), file); !added)
             problems.push_back(platform::ContentErrorLine(file.string(), "/Id",
                                                           "a second Trigger record has the id '" + record->Id() +
-                                                              "', the first is " + Place(it->second, "/Id") +
+                                                              "', the first is " + platform::PlaceInFile(it->second, "/Id") +
                                                               "; the trigger table would stop loading here"));
         const auto& graph = record->Graph();
         if (!graph) continue;

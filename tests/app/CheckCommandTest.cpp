@@ -131,6 +131,7 @@ TEST(CheckCommand, ContentThatWouldGoWrongInAGameIsFoundByCheckAndStopsPlay) {
         std::string anchor;  // the line points at the first occurrence of this in the body
         std::string what;
         std::string alsoSays = "";
+        std::string from = "";  // with no body: the game's own file, with this replaced by the anchor
     };
     const std::vector<Case> cases = {
         {"a loop through a light whose object is missing", "Data/Trigger/HallFlicker.json",
@@ -154,10 +155,21 @@ TEST(CheckCommand, ContentThatWouldGoWrongInAGameIsFoundByCheckAndStopsPlay) {
          trigger + R"(
     {"id": "end", "type": "EndNode"}], "connections": [{"from": "start.Exit", "to": "end.Enter"}]}})",
          "\"Id\"", "", "a second Trigger record has the id 'BooksFall', the first is "},
+        {"a walker's setting out of range", "Scenes/ActorPlaySet.json", "",
+         "\"armSwingBothControllersCoefficient\": 12, ",
+         "/objects/0/children/1/children/1/components/0/armSwingBothControllersCoefficient: 12 is out of "
+         "range (0..10); a game warns and keeps 1",
+         "", "\"raycastGroundLayerMask\": 768,"},
     };
     for (const auto& c : cases) {
         ContentCopy copy;
         std::string body = c.body;
+        if (body.empty()) {
+            std::ifstream in(copy.root / c.file);
+            body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            ASSERT_NE(body.find(c.from), std::string::npos) << c.name;
+            body.replace(body.find(c.from), c.from.size(), c.anchor + c.from);
+        }
         if (std::string(c.name) == "two trigger records with one id") body.replace(body.find("HallFlicker"), 11, "BooksFall");
         const auto file = copy.Write(c.file, body);
         const std::string line = Place(file, body, c.anchor) + c.what;
