@@ -132,6 +132,7 @@ TEST(CheckCommand, ContentThatWouldGoWrongInAGameIsFoundByCheckAndStopsPlay) {
         std::string what;
         std::string alsoSays = "";
         std::string from = "";  // with no body: the game's own file, with this replaced by the anchor
+        bool atPointer = false;  // the line points at the JSON pointer its text starts with, not the anchor
     };
     const std::vector<Case> cases = {
         {"a loop through a light whose object is missing", "Data/Trigger/HallFlicker.json",
@@ -160,6 +161,14 @@ TEST(CheckCommand, ContentThatWouldGoWrongInAGameIsFoundByCheckAndStopsPlay) {
          "/objects/0/children/1/children/1/components/0/armSwingBothControllersCoefficient: 12 is out of "
          "range (0..10); a game warns and keeps 1",
          "", "\"raycastGroundLayerMask\": 768,"},
+        {"a tutorial step missing", "Scenes/ActorPlaySet.json", "", "\"active\": false, ",
+         "/objects/2/children/0/components/0: the tutorial's steps below 'Steps' have no state object for "
+         "Tut01_Requirements, which the tutorial enters",
+         "", "\"name\": \"Tut01_Requirements\",", true},
+        {"a game state missing", "Scenes/Start.json", "", "\"active\": false, ",
+         "/objects/3/components/0/_ActorStatesParent: the VR device's states under 'GameFlow/ActorStates' have no "
+         "state object for PreScenario, which the game enters",
+         "", "\"name\": \"Actor_PreScenario\",", true},
     };
     for (const auto& c : cases) {
         ContentCopy copy;
@@ -172,7 +181,11 @@ TEST(CheckCommand, ContentThatWouldGoWrongInAGameIsFoundByCheckAndStopsPlay) {
         }
         if (std::string(c.name) == "two trigger records with one id") body.replace(body.find("HallFlicker"), 11, "BooksFall");
         const auto file = copy.Write(c.file, body);
-        const std::string line = Place(file, body, c.anchor) + c.what;
+        std::string line = Place(file, body, c.anchor) + c.what;
+        if (c.atPointer) {
+            const auto at = platform::LineColumnAt(body, platform::OffsetOfPointer(body, c.what.substr(0, c.what.find(": "))));
+            line = file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + c.what;
+        }
         const auto check = RunCabin("check --content '" + copy.root.string() + "'");
         EXPECT_EQ(check.exitCode, 1) << c.name << "\n" << check.output;
         EXPECT_TRUE(check.Says(line)) << c.name << "\n" << line << "\n" << check.output;
