@@ -11,6 +11,9 @@
 #include "triggers/TriggerController.h"
 #include <algorithm>
 #include "vrui/VRTransition.h"
+#include "platform/audio/AudioSource.h"
+#include "services/TelvoAudioController.h"
+#include "services/TelvoAudioModule.h"
 
 using namespace flow_test;
 using platform::LogLevel;
@@ -124,6 +127,30 @@ TEST_F(Scenario, AQuickPlayAgainLeavesNoEndScreenInTheNextGame) {
     }
     EXPECT_EQ(TwoDevices::StateOf(actor), GameState::PreScenario);
     EXPECT_EQ(shownAfterLeaving, 0) << "frames with the end screen after the end was left";
+}
+
+// The Director's copy of the cabin has its start-up ambience while the VR player is on the way
+// in, and it stops with the Director's restart.
+TEST_F(Scenario, TheDirectorsStartUpAmbiencePlaysUntilItsRestart) {
+    Device& director = d.director();
+    auto playing = [&](const char* id) {
+        auto scope = director.Enter();
+        TelvoAudioController* audio = TelvoAudioController::Get();
+        TelvoAudioModule* module = audio ? audio->GetAudioModule(id) : nullptr;
+        auto* source = module ? module->GetComponent<platform::AudioSource>() : nullptr;
+        return source && source->isPlaying();
+    };
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(director) == GameState::PreScenario && playing("Ambience_Wind"); }, 600));
+    EXPECT_TRUE(playing("Ambience_FireCrackle"));
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorWon); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    EXPECT_TRUE(playing("Ambience_Wind"));
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(director) == GameState::Restart; }, 60));
+    EXPECT_FALSE(playing("Ambience_Wind"));
+    EXPECT_FALSE(playing("Ambience_FireCrackle"));
 }
 
 TEST_F(Scenario, AnEndWithoutAStoredEndStateShowsNoEndScreen) {
