@@ -291,11 +291,10 @@ void Pendulor::verifySettings() {
     const float step = platform::Time::fixedDeltaTime();
     if (step > cFixedTimestep) {
         if (generalAutoAdjustFixedTimestep) {
-            // Put right on the spot, so no problem for the person reading the log.
-            Log::Info("Pendulor.verifySettings():: Fixed Timestep is set to " + Number(step) +
-                      ".  Since you have generalAutoAdjustFixedTimestep set to true, Pendulor will auto adjust "
-                      "this value to " +
-                      Number(cFixedTimestep) + " (90 steps per second) for you.");
+            Log::Warning("Pendulor.verifySettings():: Fixed Timestep is set to " + Number(step) +
+                         ".  Since you have generalAutoAdjustFixedTimestep set to true, Pendulor will auto adjust "
+                         "this value to " +
+                         Number(cFixedTimestep) + " (90 steps per second) for you.");
             platform::Time::SetFixedDeltaTime(cFixedTimestep);
         } else {
             Log::Error("Pendulor.verifySettings():: Fixed Timestep is set to " + Number(step) +

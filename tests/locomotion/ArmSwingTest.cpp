@@ -18,7 +18,7 @@ TEST_F(Walk, SetUpTakesTheStepTo90AndWalkingForwardKeepsTheRigOnTheGround) {
     Floor();
     MakePlayer();
     EXPECT_TRUE(pendulor->SetupComplete());
-    EXPECT_TRUE(Logged(LogLevel::Info,
+    EXPECT_TRUE(Logged(LogLevel::Warning,
                        "Pendulor.verifySettings():: Fixed Timestep is set to 0.02.  Since you have "
                        "generalAutoAdjustFixedTimestep set to true, Pendulor will auto adjust this value to 0.01111111 "
                        "(90 steps per second) for you."));
