@@ -10,7 +10,6 @@ void TriggerBehaviourGraph::Continue() {
 void TriggerBehaviourGraph::Initialise(const std::string& id, ITriggerNode::NodeType type) {
     SetId(id);
     mHalted = false;
-    mDepth = 0;
     for (auto& node : nodes()) {
         auto* trigger = dynamic_cast<ITriggerNode*>(node.get());
         if (!trigger || trigger->GetNodeType() != type) continue;
