@@ -79,9 +79,9 @@ void TelvoDataHandler::Fill(DataType dataType, const std::vector<std::shared_ptr
         if (table.byId.count(record->Id())) {
             // The records before this one stay; the rest of the folder is not loaded.
             platform::Log::Error("TelvoDataHandler.LoadData: a second " + platform::EnumName(dataType) +
-                                 " record has the id '" + record->Id() + "' (" +
-                                 AssetPathOf(*record) + "); loading of " +
-                                 Folder(dataType) + " stopped there.");
+                                 " record has the id '" + record->Id() + "' (" + AssetPathOf(*record) +
+                                 ", the first " + AssetPathOf(*table.records[table.byId.at(record->Id())]) +
+                                 "); loading of " + Folder(dataType) + " stopped there.");
             return;
         }
         table.byId.emplace(record->Id(), table.records.size());

@@ -47,7 +47,7 @@ void GameLoopTriggerController::SetAvailableTriggers(const std::vector<std::stri
 }
 
 void GameLoopTriggerController::SetActiveTriggers(const std::string& locationId) {
-    platform::Log::Info("TRIGGER CONTROLLER: Setting id" + locationId);
+    platform::Log::Warning("TRIGGER CONTROLLER: Setting id" + locationId);
     std::vector<const std::pair<std::shared_ptr<TriggerData>, float>*> shown;
     if (!locationId.empty()) {
         const std::string location = Lower(locationId);

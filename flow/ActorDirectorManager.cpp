@@ -21,7 +21,7 @@ void ActorDirectorManager::Start() {
     platform::Runtime& rt = runtime();
     platform::Quality& quality = rt.GetQuality();
     if (_PlayerType == VRPlayerType::Director) quality.DecreaseLevel(true);
-    platform::Log::Info("Quality Level: " + quality.CurrentName());
+    platform::Log::Warning("Quality Level: " + quality.CurrentName());
 
     platform::SceneManager& scenes = rt.GetSceneManager();
     std::vector<platform::AsyncOp> awaited;

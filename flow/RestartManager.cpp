@@ -8,6 +8,7 @@
 #include "ui/TelvoUIManager.h"
 #include "world/EnvironmentManager.h"
 #include "world/actor/ActorController.h"
+#include "world/ambience/StartupAudioController.h"
 #include "world/items/ItemController.h"
 #include "world/keys/KeyObjectManager.h"
 
@@ -34,6 +35,7 @@ void RestartManager::ResetActorData() {
 void RestartManager::ResetDirectorData() {
     ResetTriggerMap();
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
+    if (StartupAudioController* ambience = StartupAudioController::Get()) ambience->StopStartupAudio();
     if (TelvoUIManager* ui = TelvoUIManager::Get())
         if (DirectorView* view = ui->ActiveOverlayViewAs<DirectorView>())
             if (auto* console = view->GetScreenAs<IGameLoopScreen>(DirectorViewScreens::GameLoop)) console->ResetCameraEffects();

@@ -52,6 +52,7 @@ void HeadsetCollider::Start() {
     }
     mLastCollisionPosition = transform().position();
     mLastCollisionRotation = transform().rotation();
+    mLastCollisionHeld = true;
 }
 
 bool HeadsetCollider::IsOwnBody(const platform::Collision& collision) const {
@@ -78,7 +79,7 @@ void HeadsetCollider::OnCollisionEnter(const platform::Collision& collision) {
     const platform::Vec3 position = transform().position();
     const platform::Quat rotation = transform().rotation();
     for (const platform::ContactPoint& contact : collision.contacts) {
-        if (position == mLastCollisionPosition && rotation == mLastCollisionRotation) return;
+        if (mLastCollisionHeld && position == mLastCollisionPosition && rotation == mLastCollisionRotation) return;
         const float cosine = glm::dot(glm::normalize(contact.normal), platform::Math::Up());
         const float angle = std::acos(std::clamp(cosine, -1.0f, 1.0f)) * 57.29578f;
         if (angle >= minAngleToRewindDueToWallClip) {
@@ -87,6 +88,7 @@ void HeadsetCollider::OnCollisionEnter(const platform::Collision& collision) {
             pendulor->MarkWallClipThisFrame();
             mLastCollisionPosition = position;
             mLastCollisionRotation = rotation;
+            mLastCollisionHeld = true;
             return;
         }
     }
@@ -95,4 +97,9 @@ void HeadsetCollider::OnCollisionEnter(const platform::Collision& collision) {
 void HeadsetCollider::OnCollisionExit(const platform::Collision& collision) {
     if (IsOwnBody(collision)) return;
     inGeometry = false;
+    // The same contact is not counted twice while the head stays where it was counted. Once a
+    // correction has carried the head out of the wall, stepping back into the same place is a
+    // new contact: a scripted or desktop player repeats its steps exactly.
+    if (transform().position() != mLastCollisionPosition || transform().rotation() != mLastCollisionRotation)
+        mLastCollisionHeld = false;
 }

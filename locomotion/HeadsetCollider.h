@@ -39,4 +39,6 @@ private:
     int mGroundRayLayerMask = -1;
     platform::Vec3 mLastCollisionPosition{0};
     platform::Quat mLastCollisionRotation{0, 0, 0, 0};
+    // Cleared once the head has left the wall from elsewhere: a contact there again is new.
+    bool mLastCollisionHeld = false;
 };

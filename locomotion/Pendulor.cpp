@@ -6,6 +6,8 @@
 #include <iomanip>
 #include <numeric>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
 
 #include "locomotion/HeadsetCollider.h"
 #include "platform/content/Registry.h"
@@ -150,6 +152,41 @@ void Pendulor::SetAnglePreventionsPaused(bool paused) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle and set-up
 
+const std::vector<Pendulor::CheckedSetting>& Pendulor::CheckedSettings() {
+    static const std::vector<CheckedSetting> settings = {
+        {"armSwingBothControllersCoefficient", 0, 10, 1.0f},
+        {"armSwingSingleControllerCoefficient", 0, 10, 0.7f},
+        {"raycastAverageHeightCacheSize", 2, 90, 3},
+        {"preventWallClipMinAngleToTrigger", 0, 90, 20.0f},
+        {"preventClimbingMaxAnglePlayerCanClimb", 0, 90, 45.0f},
+        {"preventFallingMaxAnglePlayerCanFall", 0, 90, 60.0f},
+    };
+    return settings;
+}
+
+void Pendulor::Awake() {
+    // Content loads straight into the fields; what it set goes through the setters' checks.
+    auto recheck = [&](const char* name, auto& field, auto set) {
+        for (const CheckedSetting& s : CheckedSettings()) {
+            if (std::string_view(s.name) != name) continue;
+            const auto loaded = field;
+            field = static_cast<std::remove_reference_t<decltype(field)>>(s.fallback);
+            (this->*set)(loaded);
+        }
+    };
+    recheck("armSwingBothControllersCoefficient", mArmSwingBothControllersCoefficient,
+            &Pendulor::SetArmSwingBothControllersCoefficient);
+    recheck("armSwingSingleControllerCoefficient", mArmSwingSingleControllerCoefficient,
+            &Pendulor::SetArmSwingSingleControllerCoefficient);
+    recheck("raycastAverageHeightCacheSize", mRaycastAverageHeightCacheSize, &Pendulor::SetRaycastAverageHeightCacheSize);
+    recheck("preventWallClipMinAngleToTrigger", mPreventWallClipMinAngleToTrigger,
+            &Pendulor::SetPreventWallClipMinAngleToTrigger);
+    recheck("preventClimbingMaxAnglePlayerCanClimb", mPreventClimbingMaxAnglePlayerCanClimb,
+            &Pendulor::SetPreventClimbingMaxAnglePlayerCanClimb);
+    recheck("preventFallingMaxAnglePlayerCanFall", mPreventFallingMaxAnglePlayerCanFall,
+            &Pendulor::SetPreventFallingMaxAnglePlayerCanFall);
+}
+
 void Pendulor::Start() { mStartFrame = platform::Time::frameCount(); }
 
 void Pendulor::OnEnable() {
@@ -254,11 +291,10 @@ void Pendulor::verifySettings() {
     const float step = platform::Time::fixedDeltaTime();
     if (step > cFixedTimestep) {
         if (generalAutoAdjustFixedTimestep) {
-            // Put right on the spot, so no problem for the person reading the log.
-            Log::Info("Pendulor.verifySettings():: Fixed Timestep is set to " + Number(step) +
-                      ".  Since you have generalAutoAdjustFixedTimestep set to true, Pendulor will auto adjust "
-                      "this value to " +
-                      Number(cFixedTimestep) + " (90 steps per second) for you.");
+            Log::Warning("Pendulor.verifySettings():: Fixed Timestep is set to " + Number(step) +
+                         ".  Since you have generalAutoAdjustFixedTimestep set to true, Pendulor will auto adjust "
+                         "this value to " +
+                         Number(cFixedTimestep) + " (90 steps per second) for you.");
             platform::Time::SetFixedDeltaTime(cFixedTimestep);
         } else {
             Log::Error("Pendulor.verifySettings():: Fixed Timestep is set to " + Number(step) +

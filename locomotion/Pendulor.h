@@ -232,7 +232,16 @@ public:
     static float averageRaycastHitY(const std::deque<platform::Vec3>& hits);
     static platform::AnimationCurve LinearCurve();
 
+    // The settings whose setters test a range, with the value a new component has: content
+    // that sets one outside it gets the setter's warning and keeps the default.
+    struct CheckedSetting {
+        const char* name;
+        float min, max, fallback;
+    };
+    static const std::vector<CheckedSetting>& CheckedSettings();
+
     // --- Lifecycle.
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -5,6 +5,7 @@
 // nodes that wait continue later from timers, routines or visibility checks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/EnumNames.h"
@@ -39,6 +40,22 @@ public:
     const char* GraphTypeName() const override { return "TriggerBehaviourGraph"; }
     bool Accepts(const platform::graph::Node& node) const override;
 
+    // Content that would never end is stopped here with one error: a chain entered deeper and
+    // deeper without waiting (a loop through a node that could not wait), or more entries in
+    // one frame than any scare makes (a loop that fans out, its waits doubling). The graph
+    // then enters nothing more until it is initialised again. Pair with EndEntry.
+    static constexpr int cMostNested = 64;
+    static constexpr int cMostEntriesPerFrame = 256;
+    bool BeginEntry(const std::string& nodeId);
+    void EndEntry() { --mDepth; }
+    bool Halted() const { return mHalted; }
+
 private:
+    void Halt(const std::string& why);
+
     std::string mId;
+    int mDepth = 0;
+    int64_t mEntriesFrame = -1;
+    int mEntriesThisFrame = 0;
+    bool mHalted = false;
 };

@@ -34,7 +34,10 @@ void TriggerGraphNode::EnterConnected(const platform::graph::NodePort& output) {
             Log::Warning("unspecified trigger node on port " + input->ToString());
             continue;
         }
+        TriggerBehaviourGraph* graph = Graph();
+        if (graph && !graph->BeginEntry(input->node().id())) return;
         next->OnEnter();
+        if (graph) graph->EndEntry();
     }
 }
 

@@ -90,6 +90,8 @@ private:
             // Moving things (items, the player) are not part of the building.
             if (auto* body = c->attachedRigidbody(); body && !body->isKinematic()) continue;
             if (c->isTrigger() && !death) continue;
+            // A door's leaf is drawn as its door; walking through it open is no crossing.
+            if (o.GetComponentInParent<DoorObject>()) continue;
             Footprint f;
             f.corners = Corners(*c, f.bottom, f.top);
             if (!death && f.bottom >= cCeilingHeight) continue;

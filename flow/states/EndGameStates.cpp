@@ -57,9 +57,11 @@ void Actor_End::OnEnter() {
         return;
     }
     platform::Ref<Actor_End> self(this);
+    const int visit = mVisit;
     if (VRTransition* fade = VRTransition::Get()) {
-        fade->FadeIn([self] {
-            if (self) self->ShowEndScreen();
+        // The fade may end after a quick "Play again" has left this state: then it does nothing.
+        fade->FadeIn([self, visit] {
+            if (self && self->mVisit == visit) self->ShowEndScreen();
         });
     } else {
         ShowEndScreen();
@@ -78,5 +80,6 @@ void Actor_End::ShowEndScreen() {
 }
 
 void Actor_End::OnExit(GameState) {
+    ++mVisit;
     if (ActorView* view = ActorViewOpened()) view->HideActiveScreen(false);
 }

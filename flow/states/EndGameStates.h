@@ -33,4 +33,6 @@ public:
 
 private:
     void ShowEndScreen();
+
+    int mVisit = 0;  // counts the exits, so a callback of an earlier visit knows it is stale
 };

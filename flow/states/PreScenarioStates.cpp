@@ -7,6 +7,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "util/StringExtensions.h"
+#include "world/ambience/StartupAudioController.h"
 #include "world/doors/DoorController.h"
 #include "world/hints/VRObjectiveDisplayController.h"
 
@@ -26,6 +27,7 @@ void Director_PreScenario::OnEnter() {
     StartRoutine(ShowKnockNoteWhenPaperExists());
     if (ActorNetworkedData* data = ActorNetworkedData::Get())
         mKnocked = data->OnFrontDoorKnocked.Add([this] { OpenDoor(); });
+    if (StartupAudioController* ambience = StartupAudioController::Get()) ambience->PlayStartupAudio();
 }
 
 void Director_PreScenario::OnExit(GameState nextState) {

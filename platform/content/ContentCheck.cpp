@@ -1,6 +1,10 @@
 #include "platform/content/ContentCheck.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/content/ObjectBuilder.h"
 #include "platform/core/GameObject.h"
@@ -11,6 +15,60 @@
 namespace platform {
 
 namespace fs = std::filesystem;
+
+namespace {
+std::vector<FolderCheck>& FolderChecks() {
+    static std::vector<FolderCheck> checks;
+    return checks;
+}
+}  // namespace
+
+namespace {
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Visit(const nlohmann::json& j, const std::string& pointer, const std::string& type, const fs::path& file,
+           const std::function<void(const fs::path&, const std::string&, const nlohmann::json&)>& visit) {
+    if (j.is_object()) {
+        if (auto it = j.find("type"); it != j.end() && *it == type && pointer.find("/components/") != std::string::npos)
+            visit(file, pointer, j);
+        for (const auto& [key, value] : j.items()) Visit(value, pointer + "/" + key, type, file, visit);
+    } else if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) Visit(j[i], pointer + "/" + std::to_string(i), type, file, visit);
+    }
+}
+}  // namespace
+
+void ForEachComponent(const fs::path& root, const std::string& type,
+                      const std::function<void(const fs::path&, const std::string&, const nlohmann::json&)>& visit) {
+    for (const char* folder : {"Scenes", "Prefabs"}) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->path().extension() == ".json") files.push_back(it->path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& file : files) {
+            const auto j = nlohmann::json::parse(ReadText(file), nullptr, false);
+            if (!j.is_discarded()) Visit(j, "", type, file, visit);
+        }
+    }
+}
+
+std::string PlaceInFile(const fs::path& file, const std::string& pointer) {
+    const std::string text = ReadText(file);
+    const LineColumn at = LineColumnAt(text, OffsetOfPointer(text, pointer));
+    return file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column);
+}
+
+bool RegisterFolderCheck(FolderCheck check) {
+    FolderChecks().push_back(check);
+    return true;
+}
 
 ContentReport CheckContent(const fs::path& root, const ContentLimits& limits) {
     ContentReport report;
@@ -44,6 +102,8 @@ ContentReport CheckContent(const fs::path& root, const ContentLimits& limits) {
     }
     for (const auto& entry : device.GetLog().Entries())
         if (entry.level == LogLevel::Error) report.problems.push_back(entry.text);
+    for (FolderCheck check : FolderChecks())
+        for (std::string& line : check(device, root)) report.problems.push_back(std::move(line));
     return report;
 }
 

@@ -47,6 +47,10 @@ NodePort* NodeGraph::FindPort(std::string_view nodeDotPort) const {
 }
 
 std::vector<std::string> NodeGraph::FindInstantLoop() const {
+    return FindInstantLoop([](const Node& node) { return node.ContinuesAtOnce(); });
+}
+
+std::vector<std::string> NodeGraph::FindInstantLoop(const std::function<bool(const Node&)>& continuesAtOnce) const {
     // Depth-first over the connections leaving nodes that pass straight on.
     std::map<const Node*, int> state;  // 1 on the path, 2 done
     std::vector<const Node*> path;
@@ -54,7 +58,7 @@ std::vector<std::string> NodeGraph::FindInstantLoop() const {
     std::function<bool(const Node*)> visit = [&](const Node* node) {
         state[node] = 1;
         path.push_back(node);
-        if (node->ContinuesAtOnce()) {
+        if (continuesAtOnce(*node)) {
             for (NodePort* out : node->Outputs()) {
                 for (NodePort* in : out->GetConnections()) {
                     const Node* next = &in->node();
@@ -78,6 +82,36 @@ std::vector<std::string> NodeGraph::FindInstantLoop() const {
     for (auto& node : mNodes)
         if (state[node.get()] == 0 && visit(node.get())) break;
     return loop;
+}
+
+std::optional<NodeGraph::FanOut> NodeGraph::FindFanOutLoop() const {
+    // Which nodes each node can reach; a target that reaches back is on a loop with the node.
+    std::map<const Node*, std::set<const Node*>> reach;
+    for (auto& node : mNodes) {
+        std::vector<const Node*> stack{node.get()};
+        auto& seen = reach[node.get()];
+        while (!stack.empty()) {
+            const Node* at = stack.back();
+            stack.pop_back();
+            for (NodePort* out : at->Outputs())
+                for (NodePort* in : out->GetConnections())
+                    if (seen.insert(&in->node()).second) stack.push_back(&in->node());
+        }
+    }
+    for (auto& node : mNodes)
+        for (NodePort* out : node->Outputs()) {
+            const Node* first = nullptr;
+            for (NodePort* in : out->GetConnections()) {
+                const Node* next = &in->node();
+                if (!reach[next].count(node.get())) continue;
+                if (!first) {
+                    first = next;
+                    continue;
+                }
+                return FanOut{node->id(), out->fieldName(), first->id(), next->id()};
+            }
+        }
+    return std::nullopt;
 }
 
 namespace {
@@ -158,6 +192,12 @@ void NodeGraph::ReadContent(const json& j, const std::string& path, LoadContext&
         firstConnection.emplace(std::make_pair(&from.node(), &to.node()), i);
     }
 
+    if (const std::optional<FanOut> fan = FindFanOutLoop()) {
+        auto it = firstConnection.find({FindNode(fan->node), FindNode(fan->second)});
+        Fail(connectionsPath + "/" + std::to_string(it != firstConnection.end() ? it->second : 0),
+             "the connections from " + fan->node + "." + fan->port + " to " + fan->first + " and to " + fan->second +
+                 " both lead back to " + fan->node + ", so what the graph has running doubles each time round");
+    }
     const std::vector<std::string> loop = FindInstantLoop();
     if (!loop.empty()) {
         std::string chain;

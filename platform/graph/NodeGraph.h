@@ -12,6 +12,8 @@
 #pragma once
 
 #include <memory>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +50,17 @@ public:
     NodePort* FindPort(std::string_view nodeDotPort) const;
 
     // A loop of nodes that pass entry straight on (ids, first repeated last); empty when none.
+    // `continuesAtOnce` overrides the nodes' own answer (a checker that knows more, such as
+    // which scene objects exist).
     std::vector<std::string> FindInstantLoop() const;
+    std::vector<std::string> FindInstantLoop(const std::function<bool(const Node&)>& continuesAtOnce) const;
+
+    // An output whose connections lead back round into its own node more than once: each time
+    // round, what runs doubles. {node, output port, first target, second target}; empty when none.
+    struct FanOut {
+        std::string node, port, first, second;
+    };
+    std::optional<FanOut> FindFanOutLoop() const;
 
     virtual const char* GraphTypeName() const { return "NodeGraph"; }
     virtual bool Accepts(const Node&) const { return true; }

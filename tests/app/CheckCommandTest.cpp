@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/CabinProcess.h"
 #include "platform/content/ContentFile.h"
@@ -116,6 +117,87 @@ TEST(CheckCommand, AContentErrorAfterStartUpFailsTheRun) {
     EXPECT_TRUE(r.Says("Scene 'ActorPlaySett' couldn't be loaded because it has not been added to the build settings"))
         << r.output;
     EXPECT_TRUE(r.Says("run: stopped at frame ")) << r.output;
+}
+
+// Content whose files each load but which would go wrong in a game: check names the place, and
+// play refuses to start on it rather than crash or run out of memory later.
+TEST(CheckCommand, ContentThatWouldGoWrongInAGameIsFoundByCheckAndStopsPlay) {
+    const std::string trigger = R"({"type": "TriggerData", "Id": "HallFlicker", "LocationId": "Cabin_Hall",
+  "Name": "Flickering Hall", "Cooldown": 8, "Graph": {"nodes": [
+    {"id": "start", "type": "StartNode"},)";
+    struct Case {
+        const char* name;
+        std::string file, body;
+        std::string anchor;  // the line points at the first occurrence of this in the body
+        std::string what;
+        std::string alsoSays = "";
+        std::string from = "";  // with no body: the game's own file, with this replaced by the anchor
+        bool atPointer = false;  // the line points at the JSON pointer its text starts with, not the anchor
+    };
+    const std::vector<Case> cases = {
+        {"a loop through a light whose object is missing", "Data/Trigger/HallFlicker.json",
+         trigger + R"(
+    {"id": "flicker", "type": "LightNode", "SceneObjectId": "nope", "UseFlicker": true, "FlickerTime": 3},
+    {"id": "again", "type": "ResetNode", "ObjectId": "hall_lamp"}],
+  "connections": [{"from": "start.Exit", "to": "flicker.Enter"}, {"from": "flicker.Exit", "to": "again.Enter"},
+                  {"from": "again.Exit", "to": "flicker.Enter"}]}})",
+         "\"SceneObjectId\"",
+         "/Graph/nodes/1/SceneObjectId: no scene holds a trigger object 'nope', so light node 'flicker' goes straight "
+         "on and the connections loop back without a wait (flicker -> again -> flicker), which would never end"},
+        {"a timer that fans out into a loop", "Data/Trigger/HallFlicker.json",
+         trigger + R"(
+    {"id": "a", "type": "TimerNode", "_WaitTime": 0}, {"id": "b", "type": "TimerNode", "_WaitTime": 0}],
+  "connections": [{"from": "start.Exit", "to": "a.Enter"}, {"from": "a.Exit", "to": "a.Enter"},
+                  {"from": "a.Exit", "to": "b.Enter"}, {"from": "b.Exit", "to": "a.Enter"}]}})",
+         "{\"from\": \"a.Exit\", \"to\": \"b",
+         "/Graph/connections/2: the connections from a.Exit to a and to b both lead back to a, so what the graph has "
+         "running doubles each time round"},
+        {"two trigger records with one id", "Data/Trigger/HallFlicker.json",
+         trigger + R"(
+    {"id": "end", "type": "EndNode"}], "connections": [{"from": "start.Exit", "to": "end.Enter"}]}})",
+         "\"Id\"", "", "a second Trigger record has the id 'BooksFall', the first is "},
+        {"a walker's setting out of range", "Scenes/ActorPlaySet.json", "",
+         "\"armSwingBothControllersCoefficient\": 12, ",
+         "/objects/0/children/1/children/1/components/0/armSwingBothControllersCoefficient: 12 is out of "
+         "range (0..10); a game warns and keeps 1",
+         "", "\"raycastGroundLayerMask\": 768,"},
+        {"a tutorial step missing", "Scenes/ActorPlaySet.json", "", "\"active\": false, ",
+         "/objects/2/children/0/components/0: the tutorial's steps below 'Steps' have no state object for "
+         "Tut01_Requirements, which the tutorial enters",
+         "", "\"name\": \"Tut01_Requirements\",", true},
+        {"a game state missing", "Scenes/Start.json", "", "\"active\": false, ",
+         "/objects/3/components/0/_ActorStatesParent: the VR device's states under 'GameFlow/ActorStates' have no "
+         "state object for PreScenario, which the game enters",
+         "", "\"name\": \"Actor_PreScenario\",", true},
+    };
+    for (const auto& c : cases) {
+        ContentCopy copy;
+        std::string body = c.body;
+        if (body.empty()) {
+            std::ifstream in(copy.root / c.file);
+            body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            ASSERT_NE(body.find(c.from), std::string::npos) << c.name;
+            body.replace(body.find(c.from), c.from.size(), c.anchor + c.from);
+        }
+        if (std::string(c.name) == "two trigger records with one id") body.replace(body.find("HallFlicker"), 11, "BooksFall");
+        const auto file = copy.Write(c.file, body);
+        std::string line = Place(file, body, c.anchor) + c.what;
+        if (c.atPointer) {
+            const auto at = platform::LineColumnAt(body, platform::OffsetOfPointer(body, c.what.substr(0, c.what.find(": "))));
+            line = file.string() + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + c.what;
+        }
+        const auto check = RunCabin("check --content '" + copy.root.string() + "'");
+        EXPECT_EQ(check.exitCode, 1) << c.name << "\n" << check.output;
+        EXPECT_TRUE(check.Says(line)) << c.name << "\n" << line << "\n" << check.output;
+        if (!c.alsoSays.empty()) {
+            const std::string first = (copy.root / "Data/Trigger/BooksFall.json").string() + ":3:";
+            EXPECT_TRUE(check.Says(c.alsoSays + first)) << c.name << "\n" << check.output;
+        }
+        const auto play = RunCabin("play --content '" + copy.root.string() + "' --no-record");
+        EXPECT_EQ(play.exitCode, 1) << c.name << "\n" << play.output;
+        EXPECT_TRUE(play.Says(line)) << c.name << "\n" << line << "\n" << play.output;
+        EXPECT_FALSE(play.Says(" shows ")) << c.name << ": a device started\n" << play.output;
+    }
 }
 
 TEST(CheckCommand, FieldsListsWhatAComponentTakes) {

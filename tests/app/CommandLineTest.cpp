@@ -70,12 +70,15 @@ TEST(CommandLine, ACleanPlayPrintsNoWarningsAndVerboseLinesNameDeviceAndTime) {
     std::istringstream lines(quiet.output);
     // The only warnings are those the game gives as it goes: keys registered and brought in, an
     // automatic scare, a key tried in a padlock and used up, a restart's reset and wait, the
-    // tutorial's start, its panel and its wait.
+    // tutorial's start, its panel and its wait; the quality level, the movement switched on and
+    // off, the console's location and the physics step set for arm swinging.
     const char* expected[] = {": registered keys", ": spawning key ", ": playing auto trigger ", ": removing ",
                               ": trying to unlock with code ", ": Item destroyed!", ": resetting key data",
                               ": waiting for actor loaded:", ": waiting for key register",
                               ": ActorMenu: Show Screen HowToPlay", ": waiting...",
-                              ": TUTORIAL CONTROLLER: Activating Tutorial"};
+                              ": TUTORIAL CONTROLLER: Activating Tutorial", ": Quality Level: ",
+                              ": ACTOR CONTROLLER: setting movement ", ": TRIGGER CONTROLLER: Setting id",
+                              ": Pendulor.verifySettings():: Fixed Timestep is set to "};
     for (std::string line; std::getline(lines, line);)
         if (line.find("[warning]") != std::string::npos)
             EXPECT_TRUE(std::any_of(std::begin(expected), std::end(expected),

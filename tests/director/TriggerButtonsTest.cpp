@@ -172,7 +172,7 @@ TEST_F(Buttons, EmptyButtonsReadScareLockedExceptForTheAnyLocation) {
         for (auto* b : buttons) EXPECT_FALSE(Interactable(b)) << location;
         EXPECT_EQ(buttons[0]->_ButtonTextPressed->text, "SCARE LOCKED") << location;
     }
-    EXPECT_TRUE(rt->GetLog().Contains(LogLevel::Info, "TRIGGER CONTROLLER: Setting idKitchen"));
+    EXPECT_TRUE(rt->GetLog().Contains(LogLevel::Warning, "TRIGGER CONTROLLER: Setting idKitchen"));
 }
 
 TEST_F(Buttons, TriggersThatStayAvailableKeepTheirCooldownThoseThatLeaveLoseIt) {

@@ -10,6 +10,10 @@
 #include "app/play/DirectorAutopilot.h"
 #include "triggers/TriggerController.h"
 #include <algorithm>
+#include "vrui/VRTransition.h"
+#include "platform/audio/AudioSource.h"
+#include "services/TelvoAudioController.h"
+#include "services/TelvoAudioModule.h"
 
 using namespace flow_test;
 using platform::LogLevel;
@@ -92,6 +96,61 @@ TEST_F(Scenario, TheDirectorsRestartWaitsForTheReloadNotForTheCabinLoadedBefore)
 
     // Once the VR device reloads its cabin, both start the next scenario.
     ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+}
+
+// "Play again" tapped before the VR view has gone dark: the end's fade finishes in the next
+// game, and must not bring the end screen back there nor empty the belt.
+TEST_F(Scenario, AQuickPlayAgainLeavesNoEndScreenInTheNextGame) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    // In the cabin the VR view is clear, so the end's fade to dark takes its time.
+    {
+        auto scope = actor.Enter();
+        VRTransition::Get()->FadeOut();
+    }
+    ASSERT_TRUE(d.StepUntil([&] {
+        auto scope = actor.Enter();
+        return VRTransition::Get()->CurrentState() == VRTransition::FadeState::Out;
+    }, 400));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorLost); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(actor) != GameState::EndGame; }, 60));
+
+    // From here on, for longer than the fade takes, the VR player never sees the end again.
+    int shownAfterLeaving = 0;
+    for (int i = 0; i < 400; ++i) {
+        d.Step(1);
+        if (!TwoDevices::Visible(actor, "Text", "/End/LosePage/Title").empty()) ++shownAfterLeaving;
+    }
+    EXPECT_EQ(TwoDevices::StateOf(actor), GameState::PreScenario);
+    EXPECT_EQ(shownAfterLeaving, 0) << "frames with the end screen after the end was left";
+}
+
+// The Director's copy of the cabin has its start-up ambience while the VR player is on the way
+// in, and it stops with the Director's restart.
+TEST_F(Scenario, TheDirectorsStartUpAmbiencePlaysUntilItsRestart) {
+    Device& director = d.director();
+    auto playing = [&](const char* id) {
+        auto scope = director.Enter();
+        TelvoAudioController* audio = TelvoAudioController::Get();
+        TelvoAudioModule* module = audio ? audio->GetAudioModule(id) : nullptr;
+        auto* source = module ? module->GetComponent<platform::AudioSource>() : nullptr;
+        return source && source->isPlaying();
+    };
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(director) == GameState::PreScenario && playing("Ambience_Wind"); }, 600));
+    EXPECT_TRUE(playing("Ambience_FireCrackle"));
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorWon); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    EXPECT_TRUE(playing("Ambience_Wind"));
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(director) == GameState::Restart; }, 60));
+    EXPECT_FALSE(playing("Ambience_Wind"));
+    EXPECT_FALSE(playing("Ambience_FireCrackle"));
 }
 
 TEST_F(Scenario, AnEndWithoutAStoredEndStateShowsNoEndScreen) {

@@ -22,7 +22,7 @@ TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMove
     d.StartReturning();
     Device& actor = d.actor();
     d.Step(3);
-    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement False"));
+    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement False"));
     EXPECT_FALSE(Shown(actor, "VRBody/Movement/ArmSwing"));
     EXPECT_FALSE(Shown(actor, "VRBody/Movement/Teleport"));
     {
@@ -32,7 +32,7 @@ TEST_F(Lobby, TheWarningHoldsTheVrPlayerStillAndSkippingTheTutorialGivesBackMove
 
     std::string roomName;
     ASSERT_TRUE(ActorToPaper(roomName));
-    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement True"));
+    EXPECT_TRUE(TwoDevices::Logged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement True"));
     // The type they last moved by: the tutorial ended on teleporting.
     EXPECT_TRUE(Shown(actor, "VRBody/Movement/Teleport"));
     {
@@ -81,7 +81,7 @@ TEST_F(Lobby, TheMenuOnTheHandHoldsTheVrPlayerStillAndTheWarningsHoldOutlastsIt)
     d.Step(3);
     // Opened and closed while the warning holds the player: the warning's hold remains.
     PressMenu(d);
-    EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Info, "ACTOR CONTROLLER: setting movement False"), 2u);
+    EXPECT_EQ(TwoDevices::CountLogged(actor, LogLevel::Warning, "ACTOR CONTROLLER: setting movement False"), 2u);
     PressMenu(d);
     EXPECT_FALSE(Shown(actor, "VRBody/Movement/Teleport"));
 

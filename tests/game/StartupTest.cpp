@@ -57,7 +57,7 @@ TEST_F(Startup, TheDirectorLowersQualityLoadsItsScenesAndEntersWarning) {
     rt->Run(3);
     Runtime::Scope scope(*rt);
     EXPECT_EQ(Lines(*rt), (std::vector<std::string>{
-                              "[info] Quality Level: Medium",
+                              "[warning] Quality Level: Medium",
                               "[info] GAME STATE MACHINE -- Changing state to: Warning",
                               "[error] Vorn State Machine -- Missing state Warning in state dictionary!"}));
     EXPECT_EQ(PlayerType::CurrentType(), VRPlayerType::Director);
@@ -73,7 +73,7 @@ TEST_F(Startup, TheActorKeepsItsQualityAndWaitsForItsScene) {
     EXPECT_EQ(StateMachine::Get()->CurrentState(), GameState::None);  // the scene completes at the end of frame 1
     rt->Step();
     EXPECT_EQ(StateMachine::Get()->CurrentState(), GameState::Warning);
-    EXPECT_EQ(Lines(*rt).front(), "[info] Quality Level: High");
+    EXPECT_EQ(Lines(*rt).front(), "[warning] Quality Level: High");
     EXPECT_NE(rt->GetSceneManager().GetSceneByName("ActorSet"), nullptr);
 }
 

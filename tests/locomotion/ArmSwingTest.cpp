@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "LocomotionFixture.h"
+#include "platform/core/SceneManager.h"
+#include "support/TempContent.h"
 
 using namespace loco_test;
 using platform::LogLevel;
@@ -16,7 +18,7 @@ TEST_F(Walk, SetUpTakesTheStepTo90AndWalkingForwardKeepsTheRigOnTheGround) {
     Floor();
     MakePlayer();
     EXPECT_TRUE(pendulor->SetupComplete());
-    EXPECT_TRUE(Logged(LogLevel::Info,
+    EXPECT_TRUE(Logged(LogLevel::Warning,
                        "Pendulor.verifySettings():: Fixed Timestep is set to 0.02.  Since you have "
                        "generalAutoAdjustFixedTimestep set to true, Pendulor will auto adjust this value to 0.01111111 "
                        "(90 steps per second) for you."));
@@ -150,3 +152,27 @@ TEST_F(Walk, TheTutorialWalkIsReportedOnceAfterThreeMetresAndAgainAfterARestart)
 }
 
 }  // namespace
+
+// Content sets the fields directly: what it sets goes through the same checks as the setters.
+TEST(PendulorFromContent, OutOfRangeSettingsWarnAndKeepTheDefault) {
+    testing_support::TempContent content;
+    content.Write("Scenes/Walker.json", R"({"objects": [{"name": "ArmSwing", "components": [{"type": "Pendulor",
+        "armSwingBothControllersCoefficient": 12, "armSwingSingleControllerCoefficient": 0.5,
+        "raycastAverageHeightCacheSize": 91, "preventFallingMaxAnglePlayerCanFall": -5,
+        "preventWallClipMinAngleToTrigger": 30}]}]})");
+    platform::Runtime rt({.name = "actor", .contentRoot = content.root(), .echoLog = false});
+    platform::Runtime::Scope scope(rt);
+    ASSERT_NE(rt.GetSceneManager().LoadScene("Walker"), nullptr);
+    auto* pendulor = platform::GameObject::Find("ArmSwing")->GetComponent<Pendulor>();
+    ASSERT_NE(pendulor, nullptr);
+    EXPECT_EQ(pendulor->armSwingBothControllersCoefficient(), 1.0f);
+    EXPECT_EQ(pendulor->armSwingSingleControllerCoefficient(), 0.5f);
+    EXPECT_EQ(pendulor->raycastAverageHeightCacheSize(), 3);
+    EXPECT_EQ(pendulor->preventFallingMaxAnglePlayerCanFall(), 60.0f);
+    EXPECT_EQ(pendulor->preventWallClipMinAngleToTrigger(), 30.0f);
+    for (const char* warning :
+         {"Pendulor:armSwingBothControllersCoefficient:: Requested new value 12 is out of range (0..10)",
+          "Pendulor:raycastAverageHeightCacheSize:: Requested new value 91 is out of range (2..90)",
+          "Pendulor:preventFallingMaxAnglePlayerCanFall:: Requested new value -5 is out of range (0..90)"})
+        EXPECT_TRUE(rt.GetLog().Contains(platform::LogLevel::Warning, warning)) << warning;
+}

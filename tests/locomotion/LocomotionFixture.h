@@ -28,7 +28,7 @@ using platform::Vec3;
 
 class Walk : public ::testing::Test {
 protected:
-    Walk() : rt({.name = "actor", .echoLog = false}), scope(rt) {
+    explicit Walk(platform::RuntimeOptions options = {.name = "actor", .echoLog = false}) : rt(options), scope(rt) {
         auto owned = std::make_unique<platform::ScriptedVrDriver>();
         driver = owned.get();
         rt.Service<platform::VrService>().SetDriver(std::move(owned));

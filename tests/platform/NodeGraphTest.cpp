@@ -202,6 +202,11 @@ TEST_F(NodeGraphs, ABrokenGraphFailsTheFileWithOneErrorNamingFileAndPath) {
                             "connections": [{"from": "w.Out", "to": "a.In"}, {"from": "a.Out", "to": "b.In"},
                                             {"from": "b.Out", "to": "a.In"}]})",
          "/Graph/connections/1: the connections loop back without a wait in between (a -> b -> a), which would never end"},
+        {"FanOutLoop", R"({"nodes": [{"id": "w", "type": "GraphTestWait"}, {"id": "v", "type": "GraphTestWait"}],
+                           "connections": [{"from": "w.Out", "to": "w.In"}, {"from": "w.Out", "to": "v.In"},
+                                           {"from": "v.Out", "to": "w.In"}]})",
+         "/Graph/connections/1: the connections from w.Out to w and to v both lead back to w, so what the graph has "
+         "running doubles each time round"},
         {"StrayKey", R"({"nodes": [], "edges": []})", "/Graph/edges: unknown field 'edges'"},
     };
     for (const auto& c : cases) {
@@ -229,4 +234,17 @@ TEST_F(NodeGraphs, CodeBuildsGraphsUnderTheSameRules) {
     EXPECT_FALSE(g.Connect(*a->GetOutputPort("Out"), *b->GetInputPort("In")));
     EXPECT_TRUE(g.Connect(*a->GetOutputPort("Out"), *a->GetInputPort("In")));
     EXPECT_EQ(g.FindInstantLoop(), (std::vector<std::string>{"a", "a"}));
+    // Waiting nodes loop; only an output leading back round twice fans out.
+    NodeGraph h;
+    auto* w = h.AddNode<GraphTestWait>("w");
+    auto* v = h.AddNode<GraphTestWait>("v");
+    auto* end = h.AddNode<GraphTestWait>("end");
+    ASSERT_TRUE(h.Connect(*w->GetOutputPort("Out"), *v->GetInputPort("In")));
+    ASSERT_TRUE(h.Connect(*v->GetOutputPort("Out"), *w->GetInputPort("In")));
+    ASSERT_TRUE(h.Connect(*w->GetOutputPort("Out"), *end->GetInputPort("In")));
+    EXPECT_FALSE(h.FindFanOutLoop());
+    ASSERT_TRUE(h.Connect(*v->GetOutputPort("Out"), *v->GetInputPort("In")));
+    const auto fan = h.FindFanOutLoop();
+    ASSERT_TRUE(fan);
+    EXPECT_EQ(fan->node + " " + fan->port + " " + fan->first + " " + fan->second, "v Out w v");
 }

@@ -108,13 +108,15 @@ TEST_F(DataHandler, EnvironmentsReferToTheirTriggerMapRecord) {
     EXPECT_EQ(cabin->TriggerMap()->Name, "Cabin");
 }
 
+// The error names both files, so the author can tell which to rename.
 TEST_F(DataHandler, ASecondRecordWithAnIdStopsTheLoadThere) {
     content.Write("Data/Trigger/Flicker2.json", R"({"type": "TriggerData", "Id": "Flicker"})");
     TelvoDataHandler::LoadData<TriggerData>(DataType::Trigger);
     EXPECT_EQ(Ids(DataType::Trigger), (std::vector<std::string>{"Flicker"}));
     EXPECT_TRUE(rt.GetLog().Contains(LogLevel::Error,
                                      "TelvoDataHandler.LoadData: a second Trigger record has the id 'Flicker' "
-                                     "(Data/Trigger/Flicker2); loading of Data/Trigger stopped there."));
+                                     "(Data/Trigger/Flicker2, the first Data/Trigger/Flicker); loading of Data/Trigger "
+                                     "stopped there."));
 }
 
 TEST(DataHandlerNoDevice, EveryCallToleratesNoCurrentDevice) {

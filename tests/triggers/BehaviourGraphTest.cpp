@@ -246,3 +246,65 @@ TEST_F(BehaviourGraphs, TheDirectorsTriggerPlaysOnBothCopiesAnAutoTriggerOnTheVr
     }
     EXPECT_FLOAT_EQ(intensity(actor), 3.0f);
 }
+
+// Content that would never end stops with one error instead of crashing: a loop through a light
+// node whose object is missing (it goes straight on, deeper each time), and a timer whose exit
+// fans out into a loop (its timers doubling each frame). Nothing runs on afterwards.
+TEST_F(BehaviourGraphs, AGraphThatWouldNeverEndStopsWithOneErrorAndLeavesNothingRunning) {
+    Trigger("Loop", R"({"nodes": [
+        {"id": "start", "type": "StartNode"},
+        {"id": "flicker", "type": "LightNode", "SceneObjectId": "nope", "UseFlicker": true, "FlickerTime": 3},
+        {"id": "again", "type": "ResetNode", "ObjectId": "nope"}],
+      "connections": [{"from": "start.Exit", "to": "flicker.Enter"}, {"from": "flicker.Exit", "to": "again.Enter"},
+                      {"from": "again.Exit", "to": "flicker.Enter"}]})");
+    // A timer loop the loader takes; the test then fans a's exit out to itself as well, as no
+    // file may.
+    Trigger("Fan", R"({"nodes": [
+        {"id": "start", "type": "StartNode"},
+        {"id": "a", "type": "TimerNode", "_WaitTime": 0}, {"id": "b", "type": "TimerNode", "_WaitTime": 0}],
+      "connections": [{"from": "start.Exit", "to": "a.Enter"}, {"from": "a.Exit", "to": "b.Enter"},
+                      {"from": "b.Exit", "to": "a.Enter"}]})");
+    Start();
+    {
+        auto s = actor.Enter();
+        auto record = TelvoDataHandler::GetDataById<TriggerData>(TelvoDataHandler::DataType::Trigger, "Fan");
+        ASSERT_NE(record, nullptr);
+        auto& g = *record->Graph();
+        ASSERT_TRUE(g.Connect(*g.FindPort("a.Exit"), *g.FindPort("a.Enter")));
+    }
+    Play(actor, "Loop");
+    const size_t misses = actor.CountLogged(LogLevel::Error, "Cannot find light object called nope");
+    EXPECT_GE(misses, 2u);
+    EXPECT_LE(misses, static_cast<size_t>(TriggerBehaviourGraph::cMostNested) + 1);
+    EXPECT_EQ(actor.CountLogged(LogLevel::Error,
+                                "Trigger graph 'Loop' stopped: node 'flicker' was entered 64 deep without a wait: its "
+                                "connections loop through a node that went straight on."),
+              1u);
+
+    Play(actor, "Fan");
+    size_t most = 0;
+    int stoppedAt = -1;
+    auto stops = [&] {
+        size_t n = 0;
+        for (const auto& e : actor.rt->GetLog().Entries())
+            if (e.level == LogLevel::Error &&
+                e.text.starts_with("Trigger graph 'Fan' stopped: more than 256 nodes were entered in one frame"))
+                ++n;
+        return n;
+    };
+    std::vector<size_t> counts;
+    for (int i = 0; i < 60; ++i) {
+        Step(1);
+        auto s = actor.Enter();
+        counts.push_back(actor.controller->TimerController()->TimerCount());
+        most = std::max(most, counts.back());
+        if (stoppedAt < 0 && stops() > 0) stoppedAt = i;
+    }
+    EXPECT_EQ(stops(), 1u);
+    ASSERT_GE(stoppedAt, 0);
+    ASSERT_LT(stoppedAt, 30);
+    EXPECT_LE(most, 4u * TriggerBehaviourGraph::cMostEntriesPerFrame);
+    // No timer starts after the stop: the finished ones leave one a frame.
+    for (size_t i = static_cast<size_t>(stoppedAt) + 2; i < counts.size(); ++i)
+        EXPECT_EQ(counts[i], counts[i - 1] - 1) << "frame " << i;
+}

@@ -87,9 +87,9 @@ TEST_F(Actor, EveryDisableNeedsItsOwnEnableBeforeThePlayerMoves) {
     BootRig();
     controller->SetMovementEnabled(false);  // the warning
     controller->SetMovementEnabled(false);  // the hand menu
-    EXPECT_TRUE(Logged(LogLevel::Info, "ACTOR CONTROLLER: setting movement False"));
+    EXPECT_TRUE(Logged(LogLevel::Warning, "ACTOR CONTROLLER: setting movement False"));
     controller->SetMovementEnabled(true);
-    EXPECT_TRUE(Logged(LogLevel::Info, "ACTOR CONTROLLER: setting movement True"));
+    EXPECT_TRUE(Logged(LogLevel::Warning, "ACTOR CONTROLLER: setting movement True"));
     EXPECT_TRUE(controller->MovementEnabled());  // reads true, yet nobody can move
     EXPECT_EQ(Active(), "");
     controller->SetMovementEnabled(true);

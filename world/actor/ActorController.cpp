@@ -65,7 +65,7 @@ void ActorController::DeactivateControls() {
 }
 
 void ActorController::SetMovementEnabled(bool active) {
-    Log::Info(std::string("ACTOR CONTROLLER: setting movement ") + (active ? "True" : "False"));
+    Log::Warning(std::string("ACTOR CONTROLLER: setting movement ") + (active ? "True" : "False"));
     mMovementBlockers += active ? 1 : -1;
     mMovementEnabled = active;
     // Every disable needs its own enable before the player can move again.

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
 #include "world/doors/DoorAreaShut.h"
 #include "world/doors/DoorGrabbable.h"
@@ -54,6 +55,10 @@ public:
     void OnShut();
 
 private:
+    void SetLeafSolid(bool solid);
+
+    // The leaf's solid colliders: the animator keeps state only, so they follow the door here.
+    std::vector<platform::Ref<platform::Collider>> mLeafColliders;
     platform::Subscription mGrabbed, mLeft;
     std::vector<platform::Subscription> mUnlocked;
 };

@@ -54,6 +54,7 @@ void RoutePlanner::Survey(platform::Runtime& device) {
         for (platform::GameObject* root : scene->GetRootGameObjects()) {
             for (platform::Collider* c : root->GetComponentsInChildren<platform::Collider>()) {
                 if (!c->enabled() || c->attachedRigidbody()) continue;  // things that move are not walls
+                if (c->gameObject().GetComponentInParent<DoorObject>()) continue;  // a door's leaf: its door below
                 if (c->GetComponent<ActorDeathTrigger>()) {
                     deadly.push_back(c);
                 } else if (!c->isTrigger()) {
