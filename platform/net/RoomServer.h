@@ -15,6 +15,11 @@
 // per second (counted before ENet gives a handshake a slot), failed joins. A connection must
 // greet within a deadline and may not idle outside a room for long. A sender over its call
 // budget is throttled and then dropped, never its receivers.
+//
+// The class is written in four files, one per concern: RoomServer.cpp the host loop (poll,
+// slots, sweep, events), RoomAdmission.cpp admission (connect budgets, address state, greeting
+// and idle deadlines), RoomRegions.cpp rooms and regions (create, join, leave, names) and
+// RoomRelay.cpp the relay (calls, budgets, batching); RoomServerParts.h holds their shared types.
 #pragma once
 
 #include <atomic>
@@ -201,6 +206,8 @@ private:
     void SpendJoinFail(Session& session);
     // Drops handshakes and connections past their deadlines, forgets quiet addresses.
     void Sweep();
+    // Drops a connection outside a room that has not greeted in time or has idled too long.
+    void EnforceDeadlines(Session& session);
     AddressState& Address(uint32_t host);
     // A warning about an address, at most once per interval per kind; the rest are counted.
     void WarnAddress(AddressState& state, int kind, const std::string& text);
