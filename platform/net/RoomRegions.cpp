@@ -24,9 +24,10 @@ std::string RoomKey(const std::string& region, std::string_view name) {
 
 }  // namespace
 
-void RoomServer::SetWorkers(std::vector<uint16_t> ports, size_t self) {
+void RoomServer::SetWorkers(std::vector<uint16_t> ports, size_t self, std::vector<const RoomServerStats*> loads) {
     mWorkerPorts = std::move(ports);
     mWorker = self;
+    mWorkerLoads = std::move(loads);
 }
 
 size_t RoomServer::WorkerOf(std::string_view region, std::string_view name, size_t count) {

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <thread>
 
@@ -40,6 +41,19 @@ constexpr double cForgetAddressSeconds = 120.0;
 
 // The server whose hosts this thread is servicing, for ENet's datagram hook.
 thread_local RoomServer* tServicing = nullptr;
+
+// The data a connection request carries (the client's cookie), read from the datagram's
+// CONNECT command; false when the datagram holds no such command.
+bool ConnectRequestData(const uint8_t* data, size_t size, enet_uint16 header, uint32_t& out) {
+    size_t at = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime);
+    if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;  // our hosts never compress
+    if (size < at + sizeof(ENetProtocolConnect)) return false;
+    ENetProtocolConnect connect;
+    std::memcpy(&connect, data + at, sizeof connect);
+    if ((connect.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
+    out = ENET_NET_TO_HOST_32(connect.data);
+    return true;
+}
 
 bool InHandshake(const ENetPeer& peer) {
     return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || peer.state == ENET_PEER_STATE_CONNECTION_PENDING ||
@@ -97,6 +111,8 @@ bool RoomServer::Start() {
     }
     if (!EnetLibrary::Acquire()) return false;
     mLibrary = true;
+    mCookies = std::make_unique<ConnectCookies>(mSettings.cookieSecret ? *mSettings.cookieSecret : ConnectCookies::NewSecret());
+    mChallengeAnswers = TokenBucket(mSettings.challengeAnswersPerSecond, NowSeconds());
     for (int i = 0; i < mSettings.hostCount; ++i) {
         ENetAddress address{};
         if (enet_address_set_host_ip(&address, mSettings.bindAddress.c_str()) != 0) {
@@ -287,7 +303,12 @@ size_t RoomServer::HostIndex(const ENetHost* host) const {
 
 int RoomServer::Intercept(ENetHost* host, ENetEvent*) {
     RoomServer* server = tServicing;
-    if (!server || host->receivedDataLength < sizeof(enet_uint16)) return 0;
+    if (!server) return 0;
+    if (IsChallengeRequest(host->receivedData, host->receivedDataLength)) {
+        server->AnswerChallenge(host);
+        return 1;
+    }
+    if (host->receivedDataLength < sizeof(enet_uint16)) return 0;
     enet_uint16 word = 0;
     std::memcpy(&word, host->receivedData, sizeof word);
     const enet_uint16 peerId =
@@ -303,9 +324,45 @@ int RoomServer::Intercept(ENetHost* host, ENetEvent*) {
             peer.lastReceiveTime = host->serviceTime;
         return 0;
     }
-    // Only a datagram for no peer yet can open a connection; the rest ENet checks itself.
+    // Only a datagram for no peer yet can open a connection; the rest ENet checks itself. It
+    // gets a slot only with a cookie made for its sender: a forged source never saw one.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
+    uint32_t cookie = 0;
+    if (!ConnectRequestData(host->receivedData, host->receivedDataLength, ENET_NET_TO_HOST_16(word), cookie) ||
+        !server->mCookies->Check(host->receivedAddress.host, host->receivedAddress.port, cookie, server->mNow)) {
+        ++server->mStats.connectsWithoutCookie;
+        return 1;
+    }
     return server->AdmitConnectRequest(host, host->receivedAddress.host) ? 0 : 1;
+}
+
+void RoomServer::AnswerChallenge(ENetHost* host) {
+    if (!mChallengeAnswers.Take(mNow, mSettings.challengeAnswersPerSecond, mSettings.challengeAnswersPerSecond)) {
+        ++mStats.challengesUnanswered;
+        return;
+    }
+    uint8_t answer[cChallengeBytes];
+    WriteChallengeAnswer(answer, mCookies->Make(host->receivedAddress.host, host->receivedAddress.port, mNow),
+                         ConnectPort(host));
+    ENetBuffer buffer{answer, sizeof answer};
+    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+    ++mStats.challengesAnswered;
+}
+
+uint16_t RoomServer::ConnectPort(const ENetHost* asked) const {
+    if (mWorkerLoads.size() == mWorkerPorts.size() && mWorkerPorts.size() > 1) {
+        size_t best = mWorker;
+        uint64_t fewest = mWorkerLoads[mWorker]->peersConnected.load(std::memory_order_relaxed);
+        for (size_t i = 0; i < mWorkerLoads.size(); ++i) {
+            const uint64_t peers = mWorkerLoads[i]->peersConnected.load(std::memory_order_relaxed);
+            if (peers < fewest) best = i, fewest = peers;
+        }
+        if (best != mWorker) return mWorkerPorts[best];
+    }
+    size_t best = HostIndex(asked);
+    for (size_t h = 0; h < mHosts.size(); ++h)
+        if (mHosts[h]->connectedPeers < mHosts[best]->connectedPeers) best = h;
+    return mPorts[best];
 }
 
 void RoomServer::Sweep() {

@@ -25,13 +25,16 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/ConnectChallenge.h"
 #include "platform/net/RoomTypes.h"
+#include "platform/net/TokenBucket.h"
 #include "platform/net/WireLimits.h"
 
 struct _ENetHost;
@@ -113,6 +116,12 @@ struct RoomServerSettings {
     double callBytesPerSecond = 512.0 * 1024;
     double callByteBurst = 512.0 * 1024;
 
+    // The secret of the connection challenge's cookies; unset, the server draws its own. The
+    // workers of one process share one, so a cookie made by any is good at all.
+    std::optional<ConnectCookies::Secret> cookieSecret;
+    // Challenge answers per second at most: a flood of requests costs at most this many sends.
+    double challengeAnswersPerSecond = 20000.0;
+
     // Lifts the per-address budgets, for venues where many players share one address.
     void TrustLan();
     // Told one line for each connect, room created, joined or left, refused create or join (with
@@ -130,6 +139,9 @@ struct RoomServerStats {
     std::atomic<uint64_t> peersDroppedForAbuse{0};
     std::atomic<uint64_t> joinsRateLimited{0};  // refused by a failed-join budget (peer, address or region)
     std::atomic<uint64_t> connectionsRefused{0};  // connection requests over an address's budgets
+    std::atomic<uint64_t> challengesAnswered{0};
+    std::atomic<uint64_t> challengesUnanswered{0};  // over the answers' budget
+    std::atomic<uint64_t> connectsWithoutCookie{0};  // connection requests without a cookie of ours, dropped unseen
     std::atomic<uint64_t> handshakesExpired{0};   // handshakes never completed, slot freed
     std::atomic<uint64_t> peersDroppedIdle{0};    // no greeting in time, or idle outside a room
     std::atomic<uint64_t> callsThrottled{0};      // calls over their sender's budget, not relayed
@@ -172,7 +184,8 @@ public:
     // region and name hash to, so both players of a room meet on one thread. A create or join
     // of another worker's room is answered with that worker's port (ports[i] is worker i's
     // first port). Set before traffic; one worker, or none, serves every room itself.
-    void SetWorkers(std::vector<uint16_t> ports, size_t self);
+    // loads[i] is worker i's stats: a new client is sent to the least busy worker.
+    void SetWorkers(std::vector<uint16_t> ports, size_t self, std::vector<const RoomServerStats*> loads = {});
     // The worker that holds a room, among count.
     static size_t WorkerOf(std::string_view region, std::string_view name, size_t count);
 
@@ -200,6 +213,11 @@ private:
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     // A datagram that asks for a new connection; false to drop it unseen by ENet.
     bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost);
+    // Answers a challenge request with a cookie for its sender, keeping nothing.
+    void AnswerChallenge(_ENetHost* host);
+    // The port a new client should connect to: the least busy worker's, or this server's host
+    // with the fewest peers.
+    uint16_t ConnectPort(const _ENetHost* asked) const;
     bool SpendCallBudget(Session& session, size_t bytes);
     // Spends a failed join from the session's address and region; false when a budget was spent already.
     bool JoinFailBudgetsLeft(Session& session);
@@ -234,6 +252,9 @@ private:
     std::vector<std::unique_ptr<DatagramBatch>> mBatches;  // per host, when batching
     std::vector<uint16_t> mPorts;
     std::vector<uint16_t> mWorkerPorts;  // empty: this server holds every room
+    std::vector<const RoomServerStats*> mWorkerLoads;
+    std::unique_ptr<ConnectCookies> mCookies;  // made at Start, on the server's thread
+    TokenBucket mChallengeAnswers;
     size_t mWorker = 0;
     std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
     std::vector<Session*> mDirty;  // sessions with queued output
