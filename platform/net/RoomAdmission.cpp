@@ -36,7 +36,17 @@ void RoomServerSettings::TrustLan() {
     connectAttemptBurst = 1 << 20;
     addressJoinFailBudget = 1 << 20;
     addressJoinFailRefillSeconds = 1e-6;
+    maxConnectionsPerBlock = maxConnectionsPerAddress;
+    blockJoinFailBudget = 1 << 20;
+    blockJoinFailRefillSeconds = 1e-6;
 }
+
+namespace {
+uint32_t BlockOf(uint32_t host) {
+    // ENet keeps addresses in network order: the /24 is the first three bytes.
+    return ENET_HOST_TO_NET_32(ENET_NET_TO_HOST_32(host) & 0xffffff00u);
+}
+}  // namespace
 
 bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
     AddressState& state = Address(addressHost);
@@ -49,17 +59,26 @@ bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
     }
     // A resent request of a handshake in progress is ENet's to ignore; anything else would be
     // one more slot for this address.
-    int held = 0;
+    int held = 0, heldByBlock = 0;
     bool freeSlot = false;
+    const uint32_t block = BlockOf(addressHost);
     for (ENetHost* h : mHosts) {
         for (size_t i = 0; i < h->peerCount; ++i) {
             const ENetPeer& peer = h->peers[i];
             if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
                 freeSlot = freeSlot || h == host;
-            } else if (peer.address.host == addressHost) {
-                ++held;
+            } else {
+                held += peer.address.host == addressHost;
+                heldByBlock += BlockOf(peer.address.host) == block;
             }
         }
+    }
+    if (heldByBlock >= mSettings.maxConnectionsPerBlock) {
+        ++mStats.connectionsRefused;
+        WarnAddress(state, cWarnConnections,
+                    "Rooms: refused a connection from " + HostText(addressHost) + ": already " + std::to_string(heldByBlock) +
+                        " connections from its network (" + HostText(block) + "/24)");
+        return false;
     }
     if (held >= mSettings.maxConnectionsPerAddress) {
         ++mStats.connectionsRefused;
@@ -136,7 +155,17 @@ bool RoomServer::OnHello(Session& session, const uint8_t* data, size_t size) {
     return true;
 }
 
-bool RoomServer::JoinFailBudgetsLeft(Session& session) {
+RoomServer::BlockState& RoomServer::Block(uint32_t host) {
+    auto [it, added] = mBlocks.try_emplace(BlockOf(host));
+    if (added) {
+        it->second = std::make_unique<BlockState>();
+        it->second->joinFails = TokenBucket(mSettings.blockJoinFailBudget, mNow);
+    }
+    it->second->lastSeen = mNow;
+    return *it->second;
+}
+
+bool RoomServer::JoinFailBudgetsLeft(Session& session, bool create) {
     AddressState& address = Address(session.addressHost);
     const double addressRate = mSettings.addressJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.addressJoinFailRefillSeconds : 1e9;
     // Only a failure spends these (SpendJoinFail); an attempt needs one left in each.
@@ -146,21 +175,15 @@ bool RoomServer::JoinFailBudgetsLeft(Session& session) {
                         std::to_string(mSettings.addressJoinFailBudget) + " failed joins from that address");
         return false;
     }
-    auto& region = mRegionBudgets[session.region];
-    if (!region) region = std::make_unique<RegionBudget>(RegionBudget{TokenBucket(mSettings.regionJoinFailBurst, mNow)});
-    if (!region->fails.Has(mNow, mSettings.regionJoinFailsPerSecond, mSettings.regionJoinFailBurst)) {
-        if (!region->tripped || mNow - region->lastWarned >= cWarnIntervalSeconds) {
-            region->lastWarned = mNow;
-            Log::Warning("Rooms: refused joins in region " + session.region + ": more than " +
-                         std::to_string(static_cast<int>(mSettings.regionJoinFailsPerSecond)) +
-                         " failed joins per second across the server");
-        }
-        region->tripped = true;
+    if (create) return true;
+    // Joins guess names; a network's guessers together spend its budget.
+    const double blockRate = mSettings.blockJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.blockJoinFailRefillSeconds : 1e9;
+    if (!Block(session.addressHost).joinFails.Has(mNow, blockRate, mSettings.blockJoinFailBudget)) {
+        WarnAddress(address, cWarnJoins,
+                    "Rooms: refused joins from " + HostText(session.addressHost) + ": more than " +
+                        std::to_string(mSettings.blockJoinFailBudget) + " failed joins from its network (" +
+                        HostText(BlockOf(session.addressHost)) + "/24)");
         return false;
-    }
-    if (region->tripped) {
-        region->tripped = false;
-        Log::Info("Rooms: joins in region " + session.region + " are accepted again");
     }
     return true;
 }
@@ -169,8 +192,11 @@ void RoomServer::SpendJoinFail(Session& session) {
     AddressState& address = Address(session.addressHost);
     const double addressRate = mSettings.addressJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.addressJoinFailRefillSeconds : 1e9;
     address.joinFails.Spend(mNow, addressRate, mSettings.addressJoinFailBudget);
-    if (auto it = mRegionBudgets.find(session.region); it != mRegionBudgets.end())
-        it->second->fails.Spend(mNow, mSettings.regionJoinFailsPerSecond, mSettings.regionJoinFailBurst);
+    const double blockRate = mSettings.blockJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.blockJoinFailRefillSeconds : 1e9;
+    Block(session.addressHost).joinFails.Spend(mNow, blockRate, mSettings.blockJoinFailBudget);
+    auto& region = mRegionBudgets[session.region];
+    if (!region) region = std::make_unique<RegionBudget>(RegionBudget{0, mNow});
+    ++region->fails;
 }
 
 }  // namespace platform::net

@@ -12,6 +12,7 @@
 namespace platform::net {
 
 using protocol::MsgType;
+using protocol::WireDisconnect;
 
 namespace {
 
@@ -65,10 +66,20 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
                                               session.joinTokens + (now - session.lastRefill) / mSettings.joinFailRefillSeconds);
     }
     session.lastRefill = now;
-    if (session.joinTokens < 1.0 || !JoinFailBudgetsLeft(session)) {
+    if (session.joinTokens < 1.0 || !JoinFailBudgetsLeft(session, create)) {
         ++mStats.joinsRateLimited;
-        Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": Too many failed attempts");
-        protocol::WriteRefused(Out(session), refusal, RoomError::TooManyAttempts, "Too many failed attempts");
+        // One answer a second, so the asker learns why; the rest go unanswered, and a
+        // connection that keeps on asking is dropped.
+        if (!session.overBudget.Take(now, 1.0, mSettings.overBudgetRequestLimit)) {
+            ++mStats.peersDroppedForAbuse;
+            Kick(session, static_cast<uint32_t>(WireDisconnect::Flooding), "kept asking for rooms past its failed-join budget");
+            return true;
+        }
+        if (now - session.lastRefusalAnswered >= 1.0) {
+            session.lastRefusalAnswered = now;
+            Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": Too many failed attempts");
+            protocol::WriteRefused(Out(session), refusal, RoomError::TooManyAttempts, "Too many failed attempts");
+        }
         return true;
     }
     if (session.room) return refuse(RoomError::NotReady, "Already in a room");
@@ -115,6 +126,7 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     session.room = room;
     session.actor = player.actorNumber;
     session.views.clear();
+    session.lastActivity = mNow;
 
     Report(session, std::string(create ? "created room " : "joined room ") + room->info.name + " (" +
                         std::to_string(room->members.size()) + " of " + std::to_string(room->info.maxPlayers) + ")");
@@ -154,6 +166,7 @@ void RoomServer::RemoveFromRoom(Session& session) {
     Room* room = session.room;
     if (!room) return;
     session.room = nullptr;
+    session.lastActivity = mNow;  // the time outside a room counts from here
     int actor = session.actor;
     session.actor = 0;
     session.views.clear();

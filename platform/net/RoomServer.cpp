@@ -194,6 +194,7 @@ void RoomServer::CloseHosts(bool notify) {
     mDirty.clear();
     mAddresses.clear();
     mRegionBudgets.clear();
+    mBlocks.clear();
     mHandshakeSeen.clear();
     mHostStates.clear();
     mStats.peersConnected = 0;
@@ -400,6 +401,24 @@ void RoomServer::Sweep() {
         mLastHandshakeWarning = mNow;
     }
     std::erase_if(mAddresses, [&](const auto& entry) { return mNow - entry.second->lastSeen > cForgetAddressSeconds; });
+    std::erase_if(mBlocks, [&](const auto& entry) { return mNow - entry.second->lastSeen > cForgetAddressSeconds; });
+    if (mNow - mLastLineSummary >= cWarnIntervalSeconds) SummariseUnsaidLines();
+}
+
+void RoomServer::SummariseUnsaidLines() {
+    mLastLineSummary = mNow;
+    if (mReportLines && mReportLines->Unsaid() > 0 && mSettings.report)
+        mSettings.report(std::to_string(mReportLines->TakeUnsaid()) + " more connects, rooms, refusals and drops not shown (too many to list)");
+    if (mKickLines && mKickLines->Unsaid() > 0)
+        Log::Warning("Rooms: dropped " + std::to_string(mKickLines->TakeUnsaid()) + " more connections not named (too many to list)");
+    for (auto& [region, budget] : mRegionBudgets) {
+        // Many failed joins in a region: someone guessing names. Said once per interval.
+        if (budget->fails >= 100)
+            Log::Warning("Rooms: " + std::to_string(budget->fails) + " failed joins in region " + region + " in the last " +
+                         std::to_string(static_cast<int>(mNow - budget->since)) + " s");
+        budget->fails = 0;
+        budget->since = mNow;
+    }
 }
 
 void RoomServer::HandleEvent(ENetEvent& event) {
@@ -416,6 +435,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             session->calls = TokenBucket(mSettings.callBurst, mNow);
             session->callBytes = TokenBucket(mSettings.callByteBurst, mNow);
             session->callDebt = TokenBucket(mSettings.callBurst, mNow);
+            session->overBudget = TokenBucket(mSettings.overBudgetRequestLimit, mNow);
             event.peer->data = session;
             enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, mSettings.peerTimeoutMs, mSettings.peerTimeoutMs);
             enet_peer_ping_interval(event.peer, mSettings.pingIntervalMs);
@@ -457,7 +477,9 @@ void RoomServer::HandleEvent(ENetEvent& event) {
 
 void RoomServer::HandlePacket(Session& session, const uint8_t* data, size_t size) {
     size_t pos = 0;
-    session.lastActivity = mNow;
+    // Only what a player in a room does keeps a connection alive: asking, leaving and greeting
+    // again outside one does not.
+    if (session.room) session.lastActivity = mNow;
     while (pos < size && !session.closing) {
         if (size - pos < protocol::cFrameHeaderBytes) return Malformed(session, "truncated frame");
         size_t length = static_cast<size_t>(data[pos] | (data[pos + 1] << 8));
@@ -485,6 +507,8 @@ void RoomServer::Malformed(Session& session, const char* what) {
 
 void RoomServer::Report(const Session& session, const std::string& what) const {
     if (!mSettings.report) return;
+    if (!mReportLines) mReportLines = std::make_unique<rooms::LineBudget>();
+    if (!mReportLines->Allow(mNow)) return;
     std::string who = session.address;
     if (!session.nick.empty()) who += " (" + session.nick + ")";
     if (!session.region.empty()) who += " [" + session.region + "]";
@@ -493,7 +517,8 @@ void RoomServer::Report(const Session& session, const std::string& what) const {
 
 void RoomServer::Kick(Session& session, uint32_t code, const std::string& why) {
     if (session.closing) return;
-    Log::Warning("Rooms: dropping " + session.address + ": " + why);
+    if (!mKickLines) mKickLines = std::make_unique<rooms::LineBudget>();
+    if (mKickLines->Allow(mNow)) Log::Warning("Rooms: dropping " + session.address + ": " + why);
     Report(session, "dropped: " + why);
     RemoveFromRoom(session);
     session.closing = true;

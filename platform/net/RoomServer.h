@@ -44,6 +44,9 @@ struct _ENetEvent;
 namespace platform::net {
 
 class DatagramBatch;
+namespace rooms {
+class LineBudget;
+}
 
 struct RoomServerSettings {
     std::string bindAddress = "127.0.0.1";
@@ -102,9 +105,14 @@ struct RoomServerSettings {
     int connectAttemptBurst = 16;
     int addressJoinFailBudget = 20;             // failed joins and creates from one address at once
     double addressJoinFailRefillSeconds = 2.0;  // that budget regains one attempt per this interval
-    // Server-wide per region: many addresses guessing names together.
-    double regionJoinFailsPerSecond = 50.0;
-    int regionJoinFailBurst = 500;
+    // Per IPv4 /24: many addresses of one network guessing or holding slots together. Creates
+    // spend only their own address's budget: a name is drawn at random, so a create fails
+    // only by rare chance, and others' failures never turn an honest create away.
+    int maxConnectionsPerBlock = 64;
+    int blockJoinFailBudget = 40;
+    double blockJoinFailRefillSeconds = 1.0;
+    // Over-budget creates and joins from one connection, past which it is dropped.
+    int overBudgetRequestLimit = 50;
     // A connection that has not greeted by then is dropped (handshakes too); one that sits
     // outside a room this long is dropped.
     double greetingTimeoutSeconds = 5.0;
@@ -198,6 +206,7 @@ private:
     struct Session;
     struct Room;
     struct AddressState;
+    struct BlockState;
 
     void HandleEvent(_ENetEvent& event);
     void HandlePacket(Session& session, const uint8_t* data, size_t size);
@@ -220,7 +229,8 @@ private:
     uint16_t ConnectPort(const _ENetHost* asked) const;
     bool SpendCallBudget(Session& session, size_t bytes);
     // Spends a failed join from the session's address and region; false when a budget was spent already.
-    bool JoinFailBudgetsLeft(Session& session);
+    bool JoinFailBudgetsLeft(Session& session, bool create);
+    BlockState& Block(uint32_t host);
     void SpendJoinFail(Session& session);
     // Drops handshakes and connections past their deadlines, forgets quiet addresses.
     void Sweep();
@@ -261,6 +271,12 @@ private:
     std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;
     struct RegionBudget;
     std::unordered_map<std::string, std::unique_ptr<RegionBudget>> mRegionBudgets;
+    std::unordered_map<uint32_t, std::unique_ptr<BlockState>> mBlocks;  // by the /24's first address
+    // Report lines and kicks under load: said up to a budget, the rest counted (RoomServerParts.h).
+    mutable std::unique_ptr<rooms::LineBudget> mReportLines;
+    std::unique_ptr<rooms::LineBudget> mKickLines;
+    double mLastLineSummary = 0.0;
+    void SummariseUnsaidLines();
     std::vector<std::vector<double>> mHandshakeSeen;  // per host and slot: when a handshake was first seen
     // Per host: the slots ENet was given (its peerCount is kept to the used ones, since it
     // walks that many on every service), when it last delivered an event, when it is next due.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/net/RoomServer.h"
@@ -42,6 +43,10 @@ struct RoomServer::Session {
     TokenBucket callBytes;
     TokenBucket callDebt;  // calls refused: far past the budget for long, the sender goes
     bool warnedThrottle = false;
+    // Creates and joins over the failed-join budgets: answered once a second, the rest dropped
+    // unanswered, so refusing costs the server less than asking costs the sender.
+    double lastRefusalAnswered = -1e9;
+    TokenBucket overBudget;
 };
 
 struct RoomServer::AddressState {
@@ -53,10 +58,17 @@ struct RoomServer::AddressState {
     uint64_t unwarned[cKinds] = {0, 0, 0, 0};
 };
 
+// The budgets of an IPv4 /24: many addresses of one network count together.
+struct RoomServer::BlockState {
+    TokenBucket joinFails;
+    double lastSeen = 0.0;
+};
+
+// Failed joins per region, for the summary warning (never a refusal: others' failures must not
+// turn an honest player away).
 struct RoomServer::RegionBudget {
-    TokenBucket fails;
-    bool tripped = false;
-    double lastWarned = -1e9;
+    uint64_t fails = 0;
+    double since = 0.0;
 };
 
 struct RoomServer::Room {
@@ -78,6 +90,25 @@ inline std::vector<uint8_t>& RoomServer::Out(Session& session) {
 }
 
 namespace rooms {
+
+// Lines of one kind under load: a burst, then at most a few a second; the rest are counted and
+// said as one line later, so no flood of events floods the log.
+class LineBudget {
+public:
+    bool Allow(double now) {
+        if (mBucket.Take(now, cPerSecond, cBurst)) return true;
+        ++mUnsaid;
+        return false;
+    }
+    uint64_t TakeUnsaid() { return std::exchange(mUnsaid, 0); }
+    uint64_t Unsaid() const { return mUnsaid; }
+
+private:
+    static constexpr double cPerSecond = 5.0;
+    static constexpr double cBurst = 50.0;
+    TokenBucket mBucket{cBurst, 0.0};
+    uint64_t mUnsaid = 0;
+};
 
 // What a warning about an address is about (AddressState::lastWarned).
 enum WarnKind { cWarnConnections = 0, cWarnAttempts = 1, cWarnJoins = 2, cWarnCalls = 3 };
