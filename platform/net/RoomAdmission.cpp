@@ -87,7 +87,36 @@ bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
                         " connections from that address");
         return false;
     }
-    if (!freeSlot) GrowSlots(HostIndex(host));
+    if (!freeSlot) {
+        const size_t h = HostIndex(host);
+        if (host->peerCount >= mHostStates[h].capacity && !ReclaimWaitingRoom(h)) return false;
+        GrowSlots(h);
+    }
+    return true;
+}
+
+bool RoomServer::ReclaimWaitingRoom(size_t h) {
+    Session* oldest = nullptr;
+    for (const auto& [key, room] : mRooms) {
+        if (room->members.size() != 1) continue;
+        Session* owner = room->members.front();
+        if (owner->hostIndex != h || owner->closing) continue;
+        if (!oldest || room->createdAt < oldest->room->createdAt) oldest = owner;
+    }
+    if (!oldest) return false;
+    ++mStats.roomsReclaimed;
+    const std::string name = oldest->room->info.name;
+    WarnAddress(Address(oldest->addressHost), cWarnConnections,
+                "Rooms: the server is full; closed room " + name + ", which waited for a second player, to let a new connection in");
+    Report(*oldest, "dropped: room " + name + " waited for a second player while the server was full");
+    RemoveFromRoom(*oldest);
+    // At once, so the slot is free for the request being let in; the owner hears the reason.
+    ENetPeer* peer = oldest->peer;
+    std::erase(mDirty, oldest);
+    peer->data = nullptr;
+    delete oldest;
+    --mStats.peersConnected;
+    enet_peer_disconnect_now(peer, static_cast<uint32_t>(WireDisconnect::RoomReclaimed));
     return true;
 }
 

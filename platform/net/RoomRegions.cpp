@@ -109,6 +109,7 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
         room->key = key;
         room->info.name = std::string(name);
         room->info.maxPlayers = maxPlayers;
+        room->createdAt = mNow;
         mRooms.emplace(key, std::move(owned));
         mStats.rooms = mRooms.size();
     } else {

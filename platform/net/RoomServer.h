@@ -149,7 +149,8 @@ struct RoomServerStats {
     std::atomic<uint64_t> connectionsRefused{0};  // connection requests over an address's budgets
     std::atomic<uint64_t> challengesAnswered{0};
     std::atomic<uint64_t> challengesUnanswered{0};  // over the answers' budget
-    std::atomic<uint64_t> connectsWithoutCookie{0};  // connection requests without a cookie of ours, dropped unseen
+    std::atomic<uint64_t> connectsWithoutCookie{0};
+    std::atomic<uint64_t> roomsReclaimed{0};  // waiting rooms closed to give a full host a slot  // connection requests without a cookie of ours, dropped unseen
     std::atomic<uint64_t> handshakesExpired{0};   // handshakes never completed, slot freed
     std::atomic<uint64_t> peersDroppedIdle{0};    // no greeting in time, or idle outside a room
     std::atomic<uint64_t> callsThrottled{0};      // calls over their sender's budget, not relayed
@@ -222,6 +223,9 @@ private:
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     // A datagram that asks for a new connection; false to drop it unseen by ENet.
     bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost);
+    // A full host gives back the slot of the oldest room still waiting for its second player
+    // (its owner is told why); false when no room waits.
+    bool ReclaimWaitingRoom(size_t host);
     // Answers a challenge request with a cookie for its sender, keeping nothing.
     void AnswerChallenge(_ENetHost* host);
     // The port a new client should connect to: the least busy worker's, or this server's host

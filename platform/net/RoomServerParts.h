@@ -77,6 +77,7 @@ struct RoomServer::Room {
     std::vector<Session*> members;
     std::vector<NetObjectInfo> objects;
     int nextActor = 1;
+    double createdAt = 0.0;
 };
 
 // Every message queued for a session goes through here: inline, since a relayed call makes one

@@ -149,3 +149,62 @@ TEST(RegionAttack, AChurnOfRoomsIsCountedNotListed) {
     // A burst of lines, then a few a second: nowhere near one per room.
     EXPECT_LT(lines, 100u) << rooms << " rooms; last line: " << last;
 }
+
+// Every slot held by rooms that nobody joins, from many networks: each new player gets in, and
+// the oldest waiting room goes, its owner told why.
+TEST(RegionAttack, RoomsNobodyJoinsGiveTheirSlotsToNewPlayers) {
+    RoomServerSettings settings = Settings();
+    settings.peersPerHost = 40;
+    settings.maxConnectionsPerAddress = 32;  // the twenty players below all come from 127.0.0.1
+    ServerThread server(settings);
+    ASSERT_TRUE(server.Start());
+    std::vector<std::unique_ptr<Attacker>> squatters;
+    for (int i = 0; i < 10; ++i) {
+        squatters.push_back(std::make_unique<Attacker>(4, ("127.2." + std::to_string(i) + ".1").c_str()));
+        squatters.back()->Connect(server.Port(), 4);
+    }
+    int next = 0;
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (server.server.Stats().rooms.load() < 40 && std::chrono::steady_clock::now() < end)
+        for (auto& s : squatters)
+            s->Service(1, [&](Attacker::Peer& p) {
+                if (p.connected && !p.welcomed && !p.awaiting) {
+                    s->Send(p, Hello());
+                    p.awaiting = true;
+                } else if (p.welcomed && !p.awaiting && p.joined == 0) {
+                    std::vector<uint8_t> out;
+                    protocol::WriteCreateRoom(out, "WAIT" + std::to_string(next++), 2);
+                    s->Send(p, out);
+                    p.awaiting = true;
+                }
+            });
+    ASSERT_EQ(server.server.Stats().rooms.load(), 40u) << "every slot is held";
+
+    // The pairs stay: each one needs two more slots.
+    std::vector<std::unique_ptr<EnetRoomClient>> players;
+    for (int pair = 0; pair < 10; ++pair) {
+        SCOPED_TRACE(pair);
+        const auto started = std::chrono::steady_clock::now();
+        players.push_back(std::make_unique<EnetRoomClient>(ClientSettings(server.Port(), "actor")));
+        players.push_back(std::make_unique<EnetRoomClient>(ClientSettings(server.Port(), "director")));
+        EnetRoomClient& actor = *players[players.size() - 2];
+        EnetRoomClient& director = *players.back();
+        ASSERT_TRUE(actor.Connect("eu"));
+        ASSERT_TRUE(PumpUntil({&actor}, [&] { return actor.IsConnected(); }, 2s));
+        actor.CreateRoom("DUSK" + std::to_string(100 + pair), 2);
+        ASSERT_TRUE(PumpUntil({&actor}, [&] { return actor.InRoom(); }, 2s));
+        ASSERT_TRUE(director.Connect("eu"));
+        ASSERT_TRUE(PumpUntil({&actor, &director}, [&] { return director.IsConnected(); }, 2s));
+        director.JoinRoom("DUSK" + std::to_string(100 + pair));
+        ASSERT_TRUE(PumpUntil({&actor, &director}, [&] { return director.InRoom(); }, 2s));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    }
+    EXPECT_GE(server.server.Stats().roomsReclaimed.load(), 20u);
+    size_t told = 0;
+    for (auto& s : squatters) {
+        s->Service(50);
+        for (const Attacker::Peer& p : s->peers)
+            told += p.disconnected && p.disconnectCode == static_cast<uint32_t>(protocol::WireDisconnect::RoomReclaimed);
+    }
+    EXPECT_GE(told, 20u);
+}
