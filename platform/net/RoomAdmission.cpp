@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/RoomBudgets.h"
 #include "platform/net/RoomServerParts.h"
 #include "platform/net/WireReader.h"
 
@@ -41,16 +42,10 @@ void RoomServerSettings::TrustLan() {
     blockJoinFailRefillSeconds = 1e-6;
 }
 
-namespace {
-uint32_t BlockOf(uint32_t host) {
-    // ENet keeps addresses in network order: the /24 is the first three bytes.
-    return ENET_HOST_TO_NET_32(ENET_NET_TO_HOST_32(host) & 0xffffff00u);
-}
-}  // namespace
 
 bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
     AddressState& state = Address(addressHost);
-    if (!state.connects.Take(mNow, mSettings.connectAttemptsPerSecond, mSettings.connectAttemptBurst)) {
+    if (!mBudgets->TakeConnectAttempt(addressHost, mNow)) {
         ++mStats.connectionsRefused;
         WarnAddress(state, cWarnAttempts,
                     "Rooms: refused connection requests from " + HostText(addressHost) + ": over " +
@@ -59,17 +54,18 @@ bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
     }
     // A resent request of a handshake in progress is ENet's to ignore; anything else would be
     // one more slot for this address.
-    int held = 0, heldByBlock = 0;
+    // Connections across every worker of the process, and this worker's handshakes.
+    int held = mBudgets->Held(addressHost), heldByBlock = mBudgets->HeldByBlock(addressHost);
     bool freeSlot = false;
-    const uint32_t block = BlockOf(addressHost);
+    const uint32_t block = RoomBudgets::BlockOf(addressHost);
     for (ENetHost* h : mHosts) {
         for (size_t i = 0; i < h->peerCount; ++i) {
             const ENetPeer& peer = h->peers[i];
             if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
                 freeSlot = freeSlot || h == host;
-            } else {
+            } else if (peer.state != ENET_PEER_STATE_CONNECTED) {
                 held += peer.address.host == addressHost;
-                heldByBlock += BlockOf(peer.address.host) == block;
+                heldByBlock += RoomBudgets::BlockOf(peer.address.host) == block;
             }
         }
     }
@@ -114,6 +110,7 @@ bool RoomServer::ReclaimWaitingRoom(size_t h) {
     ENetPeer* peer = oldest->peer;
     std::erase(mDirty, oldest);
     peer->data = nullptr;
+    mBudgets->Disconnected(oldest->addressHost);
     delete oldest;
     --mStats.peersConnected;
     enet_peer_disconnect_now(peer, static_cast<uint32_t>(WireDisconnect::RoomReclaimed));
@@ -122,11 +119,7 @@ bool RoomServer::ReclaimWaitingRoom(size_t h) {
 
 RoomServer::AddressState& RoomServer::Address(uint32_t host) {
     auto [it, added] = mAddresses.try_emplace(host);
-    if (added) {
-        it->second = std::make_unique<AddressState>();
-        it->second->connects = TokenBucket(mSettings.connectAttemptBurst, mNow);
-        it->second->joinFails = TokenBucket(mSettings.addressJoinFailBudget, mNow);
-    }
+    if (added) it->second = std::make_unique<AddressState>();
     it->second->lastSeen = mNow;
     return *it->second;
 }
@@ -184,45 +177,24 @@ bool RoomServer::OnHello(Session& session, const uint8_t* data, size_t size) {
     return true;
 }
 
-RoomServer::BlockState& RoomServer::Block(uint32_t host) {
-    auto [it, added] = mBlocks.try_emplace(BlockOf(host));
-    if (added) {
-        it->second = std::make_unique<BlockState>();
-        it->second->joinFails = TokenBucket(mSettings.blockJoinFailBudget, mNow);
-    }
-    it->second->lastSeen = mNow;
-    return *it->second;
-}
-
 bool RoomServer::JoinFailBudgetsLeft(Session& session, bool create) {
+    bool blockSpent = false;
+    if (mBudgets->JoinFailsLeft(session.addressHost, create, mNow, &blockSpent)) return true;
     AddressState& address = Address(session.addressHost);
-    const double addressRate = mSettings.addressJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.addressJoinFailRefillSeconds : 1e9;
-    // Only a failure spends these (SpendJoinFail); an attempt needs one left in each.
-    if (!address.joinFails.Has(mNow, addressRate, mSettings.addressJoinFailBudget)) {
-        WarnAddress(address, cWarnJoins,
-                    "Rooms: refused joins from " + HostText(session.addressHost) + ": more than " +
-                        std::to_string(mSettings.addressJoinFailBudget) + " failed joins from that address");
-        return false;
-    }
-    if (create) return true;
-    // Joins guess names; a network's guessers together spend its budget.
-    const double blockRate = mSettings.blockJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.blockJoinFailRefillSeconds : 1e9;
-    if (!Block(session.addressHost).joinFails.Has(mNow, blockRate, mSettings.blockJoinFailBudget)) {
+    if (blockSpent)
         WarnAddress(address, cWarnJoins,
                     "Rooms: refused joins from " + HostText(session.addressHost) + ": more than " +
                         std::to_string(mSettings.blockJoinFailBudget) + " failed joins from its network (" +
-                        HostText(BlockOf(session.addressHost)) + "/24)");
-        return false;
-    }
-    return true;
+                        HostText(RoomBudgets::BlockOf(session.addressHost)) + "/24)");
+    else
+        WarnAddress(address, cWarnJoins,
+                    "Rooms: refused joins from " + HostText(session.addressHost) + ": more than " +
+                        std::to_string(mSettings.addressJoinFailBudget) + " failed joins from that address");
+    return false;
 }
 
 void RoomServer::SpendJoinFail(Session& session) {
-    AddressState& address = Address(session.addressHost);
-    const double addressRate = mSettings.addressJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.addressJoinFailRefillSeconds : 1e9;
-    address.joinFails.Spend(mNow, addressRate, mSettings.addressJoinFailBudget);
-    const double blockRate = mSettings.blockJoinFailRefillSeconds > 0.0 ? 1.0 / mSettings.blockJoinFailRefillSeconds : 1e9;
-    Block(session.addressHost).joinFails.Spend(mNow, blockRate, mSettings.blockJoinFailBudget);
+    mBudgets->SpendJoinFail(session.addressHost, mNow);
     auto& region = mRegionBudgets[session.region];
     if (!region) region = std::make_unique<RegionBudget>(RegionBudget{0, mNow});
     ++region->fails;

@@ -23,6 +23,7 @@
 #include "platform/net/DatagramBatch.h"
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/RoomBudgets.h"
 #include "platform/net/RoomServerParts.h"
 
 namespace platform::net {
@@ -111,6 +112,7 @@ bool RoomServer::Start() {
     }
     if (!EnetLibrary::Acquire()) return false;
     mLibrary = true;
+    mBudgets = mSettings.budgets ? mSettings.budgets : std::make_shared<RoomBudgets>(mSettings);
     mCookies = std::make_unique<ConnectCookies>(mSettings.cookieSecret ? *mSettings.cookieSecret : ConnectCookies::NewSecret());
     mChallengeAnswers = TokenBucket(mSettings.challengeAnswersPerSecond, NowSeconds());
     for (int i = 0; i < mSettings.hostCount; ++i) {
@@ -180,6 +182,7 @@ void RoomServer::CloseHosts(bool notify) {
             ENetPeer* peer = &host->peers[i];
             if (notify && peer->state == ENET_PEER_STATE_CONNECTED)
                 enet_peer_disconnect_now(peer, static_cast<uint32_t>(WireDisconnect::Shutdown));
+            if (auto* session = static_cast<Session*>(peer->data); session && mBudgets) mBudgets->Disconnected(session->addressHost);
             delete static_cast<Session*>(peer->data);
             peer->data = nullptr;
         }
@@ -194,7 +197,6 @@ void RoomServer::CloseHosts(bool notify) {
     mDirty.clear();
     mAddresses.clear();
     mRegionBudgets.clear();
-    mBlocks.clear();
     mHandshakeSeen.clear();
     mHostStates.clear();
     mStats.peersConnected = 0;
@@ -401,7 +403,7 @@ void RoomServer::Sweep() {
         mLastHandshakeWarning = mNow;
     }
     std::erase_if(mAddresses, [&](const auto& entry) { return mNow - entry.second->lastSeen > cForgetAddressSeconds; });
-    std::erase_if(mBlocks, [&](const auto& entry) { return mNow - entry.second->lastSeen > cForgetAddressSeconds; });
+    mBudgets->Forget(mNow, cForgetAddressSeconds);
     if (mNow - mLastLineSummary >= cWarnIntervalSeconds) SummariseUnsaidLines();
 }
 
@@ -445,6 +447,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
                                          ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
             ++mStats.peersConnected;
+            mBudgets->Connected(session->addressHost, mNow);
             Report(*session, "connected");
             return;
         }
@@ -461,6 +464,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             RemoveFromRoom(*session);
             std::erase(mDirty, session);
             event.peer->data = nullptr;
+            mBudgets->Disconnected(session->addressHost);
             delete session;
             --mStats.peersConnected;
             return;

@@ -44,6 +44,7 @@ struct _ENetEvent;
 namespace platform::net {
 
 class DatagramBatch;
+class RoomBudgets;
 namespace rooms {
 class LineBudget;
 }
@@ -130,6 +131,10 @@ struct RoomServerSettings {
     // Challenge answers per second at most: a flood of requests costs at most this many sends.
     double challengeAnswersPerSecond = 20000.0;
 
+    // The per-address and per-network budgets; the workers of one process share one object
+    // (RoomWorkers sets it). Unset, the server makes its own at Start.
+    std::shared_ptr<RoomBudgets> budgets;
+
     // Lifts the per-address budgets, for venues where many players share one address.
     void TrustLan();
     // Told one line for each connect, room created, joined or left, refused create or join (with
@@ -207,7 +212,6 @@ private:
     struct Session;
     struct Room;
     struct AddressState;
-    struct BlockState;
 
     void HandleEvent(_ENetEvent& event);
     void HandlePacket(Session& session, const uint8_t* data, size_t size);
@@ -234,7 +238,6 @@ private:
     bool SpendCallBudget(Session& session, size_t bytes);
     // Spends a failed join from the session's address and region; false when a budget was spent already.
     bool JoinFailBudgetsLeft(Session& session, bool create);
-    BlockState& Block(uint32_t host);
     void SpendJoinFail(Session& session);
     // Drops handshakes and connections past their deadlines, forgets quiet addresses.
     void Sweep();
@@ -272,10 +275,10 @@ private:
     size_t mWorker = 0;
     std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
     std::vector<Session*> mDirty;  // sessions with queued output
-    std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;
+    std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;  // warnings said per address
+    std::shared_ptr<RoomBudgets> mBudgets;
     struct RegionBudget;
     std::unordered_map<std::string, std::unique_ptr<RegionBudget>> mRegionBudgets;
-    std::unordered_map<uint32_t, std::unique_ptr<BlockState>> mBlocks;  // by the /24's first address
     // Report lines and kicks under load: said up to a budget, the rest counted (RoomServerParts.h).
     mutable std::unique_ptr<rooms::LineBudget> mReportLines;
     std::unique_ptr<rooms::LineBudget> mKickLines;

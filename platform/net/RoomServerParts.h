@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/RoomBudgets.h"
 #include "platform/net/RoomServer.h"
 #include "platform/net/TokenBucket.h"
 
@@ -49,19 +50,12 @@ struct RoomServer::Session {
     TokenBucket overBudget;
 };
 
+// What this worker said about an address (its budgets are the process's: RoomBudgets).
 struct RoomServer::AddressState {
-    TokenBucket connects;
-    TokenBucket joinFails;
     double lastSeen = 0.0;
     static constexpr int cKinds = 4;
     double lastWarned[cKinds] = {-1e9, -1e9, -1e9, -1e9};
     uint64_t unwarned[cKinds] = {0, 0, 0, 0};
-};
-
-// The budgets of an IPv4 /24: many addresses of one network count together.
-struct RoomServer::BlockState {
-    TokenBucket joinFails;
-    double lastSeen = 0.0;
 };
 
 // Failed joins per region, for the summary warning (never a refusal: others' failures must not

@@ -1,5 +1,7 @@
 #include "platform/net/RoomWorkers.h"
 
+#include "platform/net/RoomBudgets.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@ RoomWorkers::RoomWorkers(RoomServerSettings settings, int workers) {
     const int count = std::max(workers, 1);
     // One secret for the process: a client challenged by one worker may connect to another.
     if (!settings.cookieSecret) settings.cookieSecret = ConnectCookies::NewSecret();
+    // And one set of budgets: more workers must not mean more for each address.
+    if (!settings.budgets) settings.budgets = std::make_shared<RoomBudgets>(settings);
     for (int i = 0; i < count; ++i) {
         RoomServerSettings own = settings;
         if (settings.port != 0) own.port = static_cast<uint16_t>(settings.port + i * settings.hostCount);
