@@ -74,13 +74,21 @@ static void BM_TwentyThousandIdleClients(benchmark::State& state) {
         for (ENetHost* host : swarm) n += host->totalSentPackets;
         return n;
     };
+    // One challenge per swarm host: its cookie holds for every connection from that socket.
+    std::vector<uint32_t> cookies(swarm.size(), 0);
+    for (size_t h = 0; h < swarm.size(); ++h) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        uint16_t answered = 0;
+        RequestConnectCookie(swarm[h], address.host, server.Port(h % static_cast<size_t>(hosts)), 2000, cookies[h], answered);
+    }
     const double drops0 = UdpReceiveBufferDrops();
     double t0 = Now();
     for (int i = 0; i < clients; ++i) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = server.Port(static_cast<size_t>(i % hosts));
-        ENetPeer* peer = enet_host_connect(swarm[static_cast<size_t>(i % hosts)], &address, 1, 0);
+        ENetPeer* peer = enet_host_connect(swarm[static_cast<size_t>(i % hosts)], &address, 1, cookies[static_cast<size_t>(i % hosts)]);
         peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(i));
         enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, game.timeoutMs, game.timeoutMs);
         enet_peer_ping_interval(peer, game.pingIntervalMs);

@@ -1,5 +1,7 @@
 #include "net/NetworkController.h"
 
+#include "platform/net/WireLimits.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -79,6 +81,13 @@ std::optional<std::string> NetworkController::CheckRoomNames(const std::vector<s
         if (word.empty()) return "word " + std::to_string(i) + " (" + mRegionCodes[i] + ") is empty";
         if (std::isdigit(static_cast<unsigned char>(word.back())))
             return "word " + std::to_string(i) + " '" + words[i] + "' ends in a digit";
+        // The room service refuses names it could not show or log as they are.
+        if (!platform::net::IsPrintableName(word))
+            return "word " + std::to_string(i) + " '" + platform::net::Escaped(words[i]) +
+                   "' holds a character that is not printable, expected letters";
+        if (word.size() + 4 > platform::net::WireLimits{}.maxNameBytes)
+            return "word " + std::to_string(i) + " is " + std::to_string(word.size()) + " bytes, expected at most " +
+                   std::to_string(platform::net::WireLimits{}.maxNameBytes - 4);
         if (auto [it, added] = seen.emplace(word, i); !added)
             return "words " + std::to_string(it->second) + " and " + std::to_string(i) + " are both '" + word + "'";
     }

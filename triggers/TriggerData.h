@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/ITelvoData.h"
+#include "platform/core/FieldChecks.h"
 #include "platform/core/Resources.h"
 #include "triggers/TriggerBehaviourGraph.h"
 
@@ -40,7 +41,7 @@ public:
         v("Icon", Icon);
         v("Name", Name);
         v("Description", Description);
-        v("Cooldown", Cooldown);
+        v("Cooldown", Cooldown, platform::InRange(0.0f, 3600.0f));  // a game lasts minutes, not hours
         v("IsFinalTrigger", IsFinalTrigger);
     }
 };

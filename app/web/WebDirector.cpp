@@ -1,5 +1,7 @@
 #include "app/web/WebDirector.h"
 
+#include "platform/net/WireLimits.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -18,26 +20,6 @@ constexpr size_t cMaxMessagesPerFrame = 32;
 constexpr size_t cMaxPathBytes = 512;
 constexpr size_t cMaxTypedBytes = 256;
 constexpr float cMaxScrollPixels = 4000;
-
-// Typed text: well-formed UTF-8 without control characters.
-bool ValidUtf8(const std::string& s) {
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t extra = 0;
-        if (c < 0x20 || c == 0x7F) return false;
-        if (c >= 0x80) {
-            if ((c >> 5) == 0x6) extra = 1;
-            else if ((c >> 4) == 0xE) extra = 2;
-            else if ((c >> 3) == 0x1E) extra = 3;
-            else return false;
-        }
-        if (i + extra >= s.size() && extra > 0) return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
-    }
-    return true;
-}
 
 std::string LastName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -148,7 +130,7 @@ void WebDirector::Apply(const PageMessage& message, const PageView& view) {
         said = "the page taps " + LastName(*path);
     } else if (type == "type" && path && view.Allows(view.typeable, *path)) {
         const std::string* text = StringField(j, "text", cMaxTypedBytes);
-        if (!text || !ValidUtf8(*text)) {
+        if (!text || !platform::net::IsPrintableName(*text)) {
             ++mDropped;
             return;
         }

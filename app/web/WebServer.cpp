@@ -1,9 +1,17 @@
 #include "app/web/WebServer.h"
 
+#include <ifaddrs.h>
+#include <netdb.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -27,14 +35,90 @@ using tcp = asio::ip::tcp;
 namespace {
 constexpr size_t cMaxRequestHeader = 8 * 1024;
 constexpr auto cIdleHttpTimeout = std::chrono::seconds(30);
+// Connections are capped well below the descriptor limit, so the game's own files always open.
+constexpr size_t cMaxHttpConnections = 128;
+constexpr auto cAcceptBackoff = std::chrono::milliseconds(100);
 
 class LiveChannel;
+class HttpConnection;
+
+size_t HttpConnectionCap() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return cMaxHttpConnections;
+    return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur) / 4, 8, cMaxHttpConnections);
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The names a page may reach this server by: its bind address, loopback, the machine's names
+// and, when it listens everywhere, every address of the machine. Anything else in a request's
+// Host is a name someone else pointed at us (DNS rebinding).
+std::set<std::string> HostsWeAnswerAs(const asio::ip::address& bound) {
+    std::set<std::string> hosts = {"localhost", "127.0.0.1", "[::1]"};
+    auto add = [&](const asio::ip::address& a) {
+        hosts.insert(a.is_v6() ? "[" + Lower(a.to_string()) + "]" : a.to_string());
+    };
+    if (!bound.is_unspecified()) add(bound);
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) == 0 && name[0]) {
+        hosts.insert(Lower(name));
+        hosts.insert(Lower(name) + ".local");
+    }
+    if (bound.is_unspecified()) {
+        ifaddrs* list = nullptr;
+        if (::getifaddrs(&list) == 0) {
+            for (ifaddrs* i = list; i; i = i->ifa_next) {
+                if (!i->ifa_addr || (i->ifa_addr->sa_family != AF_INET && i->ifa_addr->sa_family != AF_INET6)) continue;
+                char text[NI_MAXHOST] = {};
+                const socklen_t size = i->ifa_addr->sa_family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6);
+                if (::getnameinfo(i->ifa_addr, size, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0) continue;
+                std::string address = text;
+                if (auto scope = address.find('%'); scope != std::string::npos) address.resize(scope);
+                beast::error_code ec;
+                const auto parsed = asio::ip::make_address(address, ec);
+                if (!ec) add(parsed);
+            }
+            ::freeifaddrs(list);
+        }
+    }
+    return hosts;
+}
+
+// "name", "name:port", "[v6]" or "[v6]:port": true when the name is ours and the port, if given, too.
+bool HostIsOurs(std::string_view host, const std::set<std::string>& ours, uint16_t port) {
+    std::string name = Lower(host), given;
+    if (!name.empty() && name.front() == '[') {
+        const auto close = name.find(']');
+        if (close == std::string::npos) return false;
+        if (close + 1 < name.size()) {
+            if (name[close + 1] != ':') return false;
+            given = name.substr(close + 2);
+        }
+        name.resize(close + 1);
+    } else if (const auto colon = name.find(':'); colon != std::string::npos) {
+        given = name.substr(colon + 1);
+        name.resize(colon);
+    }
+    if (!given.empty() && given != std::to_string(port)) return false;
+    return ours.count(name) > 0;
+}
 }  // namespace
 
 // Everything here runs on the server's thread, except the members under `mutex`.
 struct WebServer::Impl {
     WebServerOptions options;
+    // Declared before the loop: connections still in it unlist themselves as it is destroyed.
+    std::map<uint64_t, std::weak_ptr<HttpConnection>> connections;  // oldest first
+    uint64_t nextConnection = 1;
+    size_t connectionCap = HttpConnectionCap();
+    size_t upgrading = 0;  // live channels in their handshake: they count against the page cap
+    std::set<std::string> hosts;
     asio::io_context io{1};
+    asio::steady_timer acceptBackoff{io};
     tcp::acceptor acceptor{io};
     std::thread thread;
     uint16_t boundPort = 0;
@@ -53,6 +137,8 @@ struct WebServer::Impl {
     size_t open = 0;
 
     void Accept();
+    void Admit(tcp::socket socket);
+    bool MakeRoomForAPage();
     void Opened(const std::shared_ptr<LiveChannel>& page);
     void Closed(uint64_t id);
     void Broadcast(const std::shared_ptr<const std::string>& text);
@@ -71,12 +157,16 @@ public:
         : mServer(server), mSocket(std::move(socket)), mId(id) {}
 
     uint64_t id() const { return mId; }
+    std::chrono::steady_clock::time_point lastHeard() const { return mLastHeard; }
 
     void Open(http::request<http::empty_body> request) {
         mSocket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         mSocket.read_message_max(mServer->options.maxMessageBytes);
+        ++mServer->upgrading;
         mSocket.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+            --self->mServer->upgrading;
             if (ec) return;
+            self->mLastHeard = std::chrono::steady_clock::now();
             self->mServer->Opened(self);
             self->Read();
         });
@@ -112,6 +202,7 @@ private:
                 self->mServer->Closed(self->mId);
                 return;
             }
+            self->mLastHeard = std::chrono::steady_clock::now();
             if (self->mSocket.got_text())
                 self->mServer->Deliver(self->mId, beast::buffers_to_string(self->mBuffer.data()));
             self->mBuffer.consume(self->mBuffer.size());
@@ -135,20 +226,32 @@ private:
     std::deque<std::shared_ptr<const std::string>> mOutbox;
     uint64_t mId;
     bool mClosing = false;
+    std::chrono::steady_clock::time_point mLastHeard = std::chrono::steady_clock::now();
 };
 
 // One HTTP connection: files by GET, or the upgrade to a live channel.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(WebServer::Impl* server, tcp::socket socket)
-        : mServer(server), mStream(std::move(socket)) {}
+    HttpConnection(WebServer::Impl* server, tcp::socket socket, uint64_t id)
+        : mServer(server), mStream(std::move(socket)), mId(id) {}
+    ~HttpConnection() { mServer->connections.erase(mId); }
+
+    // Ends a connection still waiting for its request: it has had its turn.
+    bool DropIfWaiting() {
+        if (!mWaiting) return false;
+        beast::error_code ignored;
+        mStream.socket().close(ignored);
+        return true;
+    }
 
     void Read() {
+        mWaiting = true;
         mParser.emplace();
         mParser->header_limit(cMaxRequestHeader);
         mParser->body_limit(0);
         mStream.expires_after(cIdleHttpTimeout);
         http::async_read(mStream, mBuffer, *mParser, [self = shared_from_this()](beast::error_code ec, size_t) {
+            self->mWaiting = false;
             if (ec) {
                 beast::error_code ignored;
                 self->mStream.socket().shutdown(tcp::socket::shutdown_send, ignored);
@@ -171,9 +274,13 @@ private:
     }
 
     void Handle(http::request<http::empty_body> request) {
+        auto host = request.find(http::field::host);
+        if (host == request.end() || !HostIsOurs(std::string_view(host->value().data(), host->value().size()), mServer->hosts,
+                                                 mServer->boundPort))
+            return Reply(request, http::status::misdirected_request, "This server does not answer to that host name\n");
         if (websocket::is_upgrade(request)) {
             if (request.target() != "/live" || !SameOrigin(request)) return Reply(request, http::status::forbidden, "Forbidden\n");
-            if (mServer->pages.size() >= mServer->options.maxPages)
+            if (mServer->pages.size() + mServer->upgrading >= mServer->options.maxPages && !mServer->MakeRoomForAPage())
                 return Reply(request, http::status::service_unavailable, "Too many pages are open\n");
             mStream.expires_never();
             auto page = std::make_shared<LiveChannel>(mServer, mStream.release_socket(), mServer->nextPage++);
@@ -232,6 +339,8 @@ private:
 
     WebServer::Impl* mServer;
     beast::tcp_stream mStream;
+    uint64_t mId;
+    bool mWaiting = false;
     beast::flat_buffer mBuffer;
     std::optional<http::request_parser<http::empty_body>> mParser;
 };
@@ -241,9 +350,54 @@ private:
 void WebServer::Impl::Accept() {
     acceptor.async_accept([self = this](beast::error_code ec, tcp::socket socket) {
         if (ec == asio::error::operation_aborted) return;
-        if (!ec) std::make_shared<HttpConnection>(self, std::move(socket))->Read();
+        if (ec) {
+            // Out of descriptors or the like: retrying at once would spin; wait, then go on.
+            self->acceptBackoff.expires_after(cAcceptBackoff);
+            self->acceptBackoff.async_wait([self](beast::error_code waitError) {
+                if (!waitError) self->Accept();
+            });
+            return;
+        }
+        self->Admit(std::move(socket));
         self->Accept();
     });
+}
+
+void WebServer::Impl::Admit(tcp::socket socket) {
+    // At the cap the oldest connection still waiting for its request goes: a slow sender
+    // cannot hold every place, and a page that asks at once is always served.
+    if (connections.size() >= connectionCap) {
+        bool dropped = false;
+        for (auto& [id, weak] : connections)
+            if (auto old = weak.lock(); old && old->DropIfWaiting()) {
+                dropped = true;
+                break;
+            }
+        if (!dropped) {
+            beast::error_code ignored;
+            socket.close(ignored);
+            return;
+        }
+    }
+    const uint64_t id = nextConnection++;
+    auto connection = std::make_shared<HttpConnection>(this, std::move(socket), id);
+    connections.emplace(id, connection);
+    connection->Read();
+}
+
+bool WebServer::Impl::MakeRoomForAPage() {
+    // The watcher heard from least recently, once it has been quiet a while; never the controller.
+    std::shared_ptr<LiveChannel> quietest;
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [id, weak] : pages) {
+        auto page = weak.lock();
+        if (!page || id == controller || now - page->lastHeard() < options.quietWatcher) continue;
+        if (!quietest || page->lastHeard() < quietest->lastHeard()) quietest = page;
+    }
+    if (!quietest) return false;
+    quietest->Close();
+    Closed(quietest->id());
+    return true;
 }
 
 void WebServer::Impl::Opened(const std::shared_ptr<LiveChannel>& page) {
@@ -340,6 +494,7 @@ bool WebServer::Start(std::string& error) {
     if (mImpl->acceptor.bind(endpoint, ec); ec) return fail("listen on");
     if (mImpl->acceptor.listen(asio::socket_base::max_listen_connections, ec); ec) return fail("listen on");
     mImpl->boundPort = mImpl->acceptor.local_endpoint().port();
+    mImpl->hosts = HostsWeAnswerAs(address);
     mImpl->Accept();
     mImpl->thread = std::thread([impl = mImpl.get()] { impl->io.run(); });
     return true;

@@ -6,6 +6,7 @@
 // thread-safe.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +18,9 @@ struct WebServerOptions {
     std::string bind = "127.0.0.1";  // loopback unless told otherwise
     uint16_t port = 0;                // 0: any free port
     size_t maxMessageBytes = 4096;    // a page's message; bigger ones close its channel
-    size_t maxPages = 8;              // open live channels; more are refused
+    size_t maxPages = 8;              // open live channels and handshakes; more are refused
+    // A watching page that has said nothing for this long gives its place to a page that asks.
+    std::chrono::milliseconds quietWatcher{30000};
     size_t maxQueuedMessages = 256;   // per page, to the device; a page past it is dropped
 };
 

@@ -1,5 +1,7 @@
 #include "platform/content/ObjectBuilder.h"
 
+#include "platform/core/ConfinedPath.h"
+
 
 #include <nlohmann/json.hpp>
 
@@ -130,6 +132,10 @@ void ObjectBuilder::Resolve(LoadContext& ctx, const std::vector<GameObject*>& ro
 
 std::optional<std::vector<std::unique_ptr<GameObject>>> ObjectBuilder::BuildSceneFile(const std::filesystem::path& file) {
     const std::string fileName = file.string();
+    if (!mRuntime.ContentRoot().empty() && !ResolvesInside(mRuntime.ContentRoot(), file)) {
+        mError = fileName + ":1:1: a link to outside the content folder, expected a file inside it";
+        return std::nullopt;
+    }
     auto parsed = ParseContentFile(file, mRuntime.options().contentLimits, mError);
     if (!parsed) return std::nullopt;
     const json& doc = *parsed;

@@ -13,4 +13,7 @@ bool IsConfinedRelative(std::string_view relative);
 // folder / relative, or nothing when the relative path is not confined.
 std::optional<std::filesystem::path> ConfinedPath(const std::filesystem::path& folder, std::string_view relative);
 
+// True when file, once every link is followed, lies inside folder: a link out of it is refused like "..".
+bool ResolvesInside(const std::filesystem::path& folder, const std::filesystem::path& file);
+
 }  // namespace platform

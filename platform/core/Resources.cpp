@@ -33,19 +33,7 @@ Resources::~Resources() = default;
 
 static bool SafeRelative(const std::string& path) { return !path.empty() && IsConfinedRelative(path); }
 
-// Inside the content folder once every link is followed: a link out of it is refused like "..".
-static bool Confined(const fs::path& root, const fs::path& file) {
-    std::error_code ec;
-    const fs::path realRoot = fs::weakly_canonical(root, ec);
-    if (ec) return false;
-    const fs::path real = fs::weakly_canonical(file, ec);
-    if (ec) return false;
-    auto r = realRoot.begin();
-    auto f = real.begin();
-    for (; r != realRoot.end(); ++r, ++f)
-        if (f == real.end() || *r != *f) return false;
-    return true;
-}
+static bool Confined(const fs::path& root, const fs::path& file) { return ResolvesInside(root, file); }
 
 fs::path Resources::FileFor(const std::string& path) const {
     if (mRoot.empty() || !SafeRelative(path)) return {};

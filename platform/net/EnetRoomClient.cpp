@@ -3,9 +3,11 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/core/Log.h"
+#include "platform/net/ConnectChallenge.h"
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/WireReader.h"
@@ -13,6 +15,17 @@
 namespace platform::net {
 
 using protocol::MsgType;
+
+namespace {
+// The client whose host is being serviced, for ENet's datagram hook.
+thread_local EnetRoomClient* tServicingClient = nullptr;
+constexpr double cChallengeResendSeconds = 0.25;
+
+double Seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 EnetRoomClient::EnetRoomClient(EnetClientSettings settings) : mSettings(std::move(settings)) {
     mLimits = mSettings.limits;
@@ -34,6 +47,8 @@ void EnetRoomClient::CloseTransport() {
     mHost = nullptr;
     mPeer = nullptr;
     mTransportUp = false;
+    mChallenging = false;
+    mAnswered = false;
     mOut.clear();
 }
 
@@ -65,29 +80,81 @@ bool EnetRoomClient::Connect(std::string_view fixedRegion) {
     mServerAddress = address.host;
     mMoving = false;
     mRoomRequest.clear();
-    if (!OpenTransport(mSettings.serverPort)) ReportDisconnect(DisconnectCause::ConnectFailed);
+    if (!OpenTransport(mSettings.serverPort, true)) ReportDisconnect(DisconnectCause::ConnectFailed);
     return true;
 }
 
-bool EnetRoomClient::OpenTransport(uint16_t port) {
-    ENetAddress address{};
-    address.host = mServerAddress;
-    address.port = port;
+bool EnetRoomClient::OpenTransport(uint16_t port, bool mayRedirect) {
     mHost = enet_host_create(nullptr, 1, 1, 0, 0);
-    if (mHost) {
-        mHost->maximumPacketSize = mLimits.maxPacketBytes;
-        if (mSettings.mtu != 0) mHost->mtu = std::clamp<uint32_t>(mSettings.mtu, ENET_PROTOCOL_MINIMUM_MTU, ENET_PROTOCOL_MAXIMUM_MTU);
-        mHost->maximumWaitingData = mLimits.maxPacketBytes * 4;
-        mPeer = enet_host_connect(mHost, &address, 1, 0);
-    }
-    if (!mPeer) {
+    if (!mHost) {
         Log::Warning("NETWORK: cannot open a connection to the room server");
-        CloseTransport();
         return false;
     }
-    enet_peer_timeout(mPeer, ENET_PEER_TIMEOUT_LIMIT, mSettings.timeoutMs, mSettings.timeoutMs);
-    enet_peer_ping_interval(mPeer, mSettings.pingIntervalMs);
+    mHost->maximumPacketSize = mLimits.maxPacketBytes;
+    if (mSettings.mtu != 0) mHost->mtu = std::clamp<uint32_t>(mSettings.mtu, ENET_PROTOCOL_MINIMUM_MTU, ENET_PROTOCOL_MAXIMUM_MTU);
+    mHost->maximumWaitingData = mLimits.maxPacketBytes * 4;
+    mHost->intercept = &EnetRoomClient::InterceptChallenge;
+    mChallenging = true;
+    mAnswered = false;
+    mMayRedirect = mayRedirect;
+    mChallengePort = port;
+    mChallengeStartedAt = Seconds();
+    mChallengeSentAt = -1e9;
+    ServiceChallenge();
     return true;
+}
+
+void EnetRoomClient::ServiceChallenge() {
+    if (!mHost || !mChallenging) return;
+    const double now = Seconds();
+    if (mAnswered) {
+        mChallenging = false;
+        ENetAddress address{};
+        address.host = mServerAddress;
+        address.port = mMayRedirect && mAnsweredPort != 0 ? mAnsweredPort : mChallengePort;
+        mPeer = enet_host_connect(mHost, &address, 1, mCookie);
+        if (!mPeer) {
+            Log::Warning("NETWORK: cannot open a connection to the room server");
+            CloseTransport();
+            ReportDisconnect(DisconnectCause::ConnectFailed);
+            return;
+        }
+        enet_peer_timeout(mPeer, ENET_PEER_TIMEOUT_LIMIT, mSettings.timeoutMs, mSettings.timeoutMs);
+        enet_peer_ping_interval(mPeer, mSettings.pingIntervalMs);
+        return;
+    }
+    if (now - mChallengeStartedAt > mSettings.timeoutMs / 1000.0) {
+        // As with a handshake that never finishes: the server is not there.
+        CloseTransport();
+        mMoving = false;
+        ReportDisconnect(DisconnectCause::ConnectFailed);
+        return;
+    }
+    if (now - mChallengeSentAt < cChallengeResendSeconds) return;
+    mChallengeSentAt = now;
+    uint8_t request[cChallengeBytes];
+    WriteChallengeRequest(request);
+    ENetAddress to{};
+    to.host = mServerAddress;
+    to.port = mChallengePort;
+    ENetBuffer buffer{request, sizeof request};
+    enet_socket_send(mHost->socket, &to, &buffer, 1);
+}
+
+int EnetRoomClient::InterceptChallenge(ENetHost* host, ENetEvent*) {
+    EnetRoomClient* client = tServicingClient;
+    if (!client || client->mHost != host) return 0;
+    uint32_t cookie = 0;
+    uint16_t port = 0;
+    if (!ReadChallengeAnswer(host->receivedData, host->receivedDataLength, cookie, port)) return 0;
+    // Only from the server asked, and only while asking: nothing else may steer the client.
+    if (client->mChallenging && !client->mAnswered && host->receivedAddress.host == client->mServerAddress &&
+        host->receivedAddress.port == client->mChallengePort) {
+        client->mCookie = cookie;
+        client->mAnsweredPort = port;
+        client->mAnswered = true;
+    }
+    return 1;
 }
 
 bool EnetRoomClient::MoveTo(uint16_t port) {
@@ -96,7 +163,7 @@ bool EnetRoomClient::MoveTo(uint16_t port) {
     if (mPeer && mTransportUp) enet_peer_disconnect_now(mPeer, static_cast<uint32_t>(protocol::WireDisconnect::ClientLeft));
     CloseTransport();
     mMoving = true;
-    if (!OpenTransport(port)) {
+    if (!OpenTransport(port, false)) {
         mMoving = false;
         ReportDisconnect(DisconnectCause::ConnectFailed);
     }
@@ -194,8 +261,13 @@ void EnetRoomClient::Service() {
     ENetEvent event;
     // A callback may disconnect (closing the host) or reconnect (a new host): stop then.
     uint64_t generation = mTransportGeneration;
+    tServicingClient = this;
     while (mHost && mTransportGeneration == generation && enet_host_service(mHost, &event, 0) > 0) HandleEvent(event);
-    if (mHost && mTransportGeneration == generation) Flush();
+    tServicingClient = nullptr;
+    if (mHost && mTransportGeneration == generation) {
+        ServiceChallenge();
+        if (mHost) Flush();
+    }
 }
 
 void EnetRoomClient::HandleEvent(ENetEvent& event) {

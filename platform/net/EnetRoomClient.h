@@ -61,13 +61,26 @@ private:
     void ReportDisconnect(DisconnectCause cause);
     void PackOut();
     void CloseTransport();
-    // A new ENet connection to the server's host on port; false (nothing open) when it fails.
-    bool OpenTransport(uint16_t port);
+    // A new ENet connection to the server's host on port, after its challenge; false (nothing
+    // open) when it fails. On a first connection the answer may send the client to another port.
+    bool OpenTransport(uint16_t port, bool mayRedirect);
+    // Asks for the challenge again while no answer came; opens ENet's connection once one did.
+    void ServiceChallenge();
+    static int InterceptChallenge(_ENetHost* host, _ENetEvent* event);
     // The server's worker for the room asked for is on port: go there and ask again.
     bool MoveTo(uint16_t port);
 
     EnetClientSettings mSettings;
     _ENetHost* mHost = nullptr;
+    // The challenge before ENet's handshake (ConnectChallenge.h).
+    bool mChallenging = false;
+    bool mMayRedirect = false;
+    uint16_t mChallengePort = 0;
+    uint32_t mCookie = 0;
+    uint16_t mAnsweredPort = 0;
+    bool mAnswered = false;
+    double mChallengeSentAt = 0.0;
+    double mChallengeStartedAt = 0.0;
     _ENetPeer* mPeer = nullptr;
     bool mTransportUp = false;  // the ENet connection is established
     bool mLibrary = false;

@@ -108,6 +108,8 @@ void LocalHub::CreateRoom(LocalRoomClient& client, const std::string& name, int 
     if (session.inRoom) return Refuse(client, true, RoomError::NotReady, "Already in a room");
     if (name.empty() || name.size() > mSettings.limits.maxNameBytes)
         return Refuse(client, true, RoomError::InvalidArguments, "Room name length out of range");
+    if (!IsPrintableName(name))
+        return Refuse(client, true, RoomError::InvalidArguments, "Room name holds a character that is not printable");
     if (maxPlayers < 1 || maxPlayers > mSettings.maxRoomSize)
         return Refuse(client, true, RoomError::InvalidArguments,
                       "Player limit out of range: " + std::to_string(maxPlayers));
@@ -136,6 +138,8 @@ void LocalHub::JoinRoom(LocalRoomClient& client, const std::string& name) {
     if (session.inRoom) return Refuse(client, false, RoomError::NotReady, "Already in a room");
     if (name.empty() || name.size() > mSettings.limits.maxNameBytes)
         return Refuse(client, false, RoomError::InvalidArguments, "Room name length out of range");
+    if (!IsPrintableName(name))
+        return Refuse(client, false, RoomError::InvalidArguments, "Room name holds a character that is not printable");
     RoomKey key{session.region, name};
     auto it = mRooms.find(key);
     if (it == mRooms.end())

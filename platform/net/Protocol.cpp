@@ -22,6 +22,7 @@ DisconnectCause CauseFromWire(uint32_t code) {
         case WireDisconnect::TooSlow: return DisconnectCause::ServerDisconnect;
         case WireDisconnect::Idle: return DisconnectCause::ServerDisconnect;
         case WireDisconnect::Flooding: return DisconnectCause::ProtocolViolation;
+        case WireDisconnect::RoomReclaimed: return DisconnectCause::ServerDisconnect;
     }
     return DisconnectCause::ServerDisconnect;
 }

@@ -70,6 +70,7 @@ enum class WireDisconnect : uint32_t {
     TooSlow = 6,
     Idle = 7,      // no greeting in time, or idle outside a room
     Flooding = 8,  // sent calls far over its budget
+    RoomReclaimed = 9,  // its room waited for a second player while the server needed the slot
 };
 
 // The most message bytes to put in one packet so that it fits one datagram of this MTU

@@ -15,18 +15,26 @@
 // per second (counted before ENet gives a handshake a slot), failed joins. A connection must
 // greet within a deadline and may not idle outside a room for long. A sender over its call
 // budget is throttled and then dropped, never its receivers.
+//
+// The class is written in four files, one per concern: RoomServer.cpp the host loop (poll,
+// slots, sweep, events), RoomAdmission.cpp admission (connect budgets, address state, greeting
+// and idle deadlines), RoomRegions.cpp rooms and regions (create, join, leave, names) and
+// RoomRelay.cpp the relay (calls, budgets, batching); RoomServerParts.h holds their shared types.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/ConnectChallenge.h"
 #include "platform/net/RoomTypes.h"
+#include "platform/net/TokenBucket.h"
 #include "platform/net/WireLimits.h"
 
 struct _ENetHost;
@@ -36,6 +44,10 @@ struct _ENetEvent;
 namespace platform::net {
 
 class DatagramBatch;
+class RoomBudgets;
+namespace rooms {
+class LineBudget;
+}
 
 struct RoomServerSettings {
     std::string bindAddress = "127.0.0.1";
@@ -94,9 +106,14 @@ struct RoomServerSettings {
     int connectAttemptBurst = 16;
     int addressJoinFailBudget = 20;             // failed joins and creates from one address at once
     double addressJoinFailRefillSeconds = 2.0;  // that budget regains one attempt per this interval
-    // Server-wide per region: many addresses guessing names together.
-    double regionJoinFailsPerSecond = 50.0;
-    int regionJoinFailBurst = 500;
+    // Per IPv4 /24: many addresses of one network guessing or holding slots together. Creates
+    // spend only their own address's budget: a name is drawn at random, so a create fails
+    // only by rare chance, and others' failures never turn an honest create away.
+    int maxConnectionsPerBlock = 64;
+    int blockJoinFailBudget = 40;
+    double blockJoinFailRefillSeconds = 1.0;
+    // Over-budget creates and joins from one connection, past which it is dropped.
+    int overBudgetRequestLimit = 50;
     // A connection that has not greeted by then is dropped (handshakes too); one that sits
     // outside a room this long is dropped.
     double greetingTimeoutSeconds = 5.0;
@@ -107,6 +124,16 @@ struct RoomServerSettings {
     int callBurst = 3000;
     double callBytesPerSecond = 512.0 * 1024;
     double callByteBurst = 512.0 * 1024;
+
+    // The secret of the connection challenge's cookies; unset, the server draws its own. The
+    // workers of one process share one, so a cookie made by any is good at all.
+    std::optional<ConnectCookies::Secret> cookieSecret;
+    // Challenge answers per second at most: a flood of requests costs at most this many sends.
+    double challengeAnswersPerSecond = 20000.0;
+
+    // The per-address and per-network budgets; the workers of one process share one object
+    // (RoomWorkers sets it). Unset, the server makes its own at Start.
+    std::shared_ptr<RoomBudgets> budgets;
 
     // Lifts the per-address budgets, for venues where many players share one address.
     void TrustLan();
@@ -125,6 +152,10 @@ struct RoomServerStats {
     std::atomic<uint64_t> peersDroppedForAbuse{0};
     std::atomic<uint64_t> joinsRateLimited{0};  // refused by a failed-join budget (peer, address or region)
     std::atomic<uint64_t> connectionsRefused{0};  // connection requests over an address's budgets
+    std::atomic<uint64_t> challengesAnswered{0};
+    std::atomic<uint64_t> challengesUnanswered{0};  // over the answers' budget
+    std::atomic<uint64_t> connectsWithoutCookie{0};
+    std::atomic<uint64_t> roomsReclaimed{0};  // waiting rooms closed to give a full host a slot  // connection requests without a cookie of ours, dropped unseen
     std::atomic<uint64_t> handshakesExpired{0};   // handshakes never completed, slot freed
     std::atomic<uint64_t> peersDroppedIdle{0};    // no greeting in time, or idle outside a room
     std::atomic<uint64_t> callsThrottled{0};      // calls over their sender's budget, not relayed
@@ -167,7 +198,8 @@ public:
     // region and name hash to, so both players of a room meet on one thread. A create or join
     // of another worker's room is answered with that worker's port (ports[i] is worker i's
     // first port). Set before traffic; one worker, or none, serves every room itself.
-    void SetWorkers(std::vector<uint16_t> ports, size_t self);
+    // loads[i] is worker i's stats: a new client is sent to the least busy worker.
+    void SetWorkers(std::vector<uint16_t> ports, size_t self, std::vector<const RoomServerStats*> loads = {});
     // The worker that holds a room, among count.
     static size_t WorkerOf(std::string_view region, std::string_view name, size_t count);
 
@@ -195,12 +227,22 @@ private:
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     // A datagram that asks for a new connection; false to drop it unseen by ENet.
     bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost);
+    // A full host gives back the slot of the oldest room still waiting for its second player
+    // (its owner is told why); false when no room waits.
+    bool ReclaimWaitingRoom(size_t host);
+    // Answers a challenge request with a cookie for its sender, keeping nothing.
+    void AnswerChallenge(_ENetHost* host);
+    // The port a new client should connect to: the least busy worker's, or this server's host
+    // with the fewest peers.
+    uint16_t ConnectPort(const _ENetHost* asked) const;
     bool SpendCallBudget(Session& session, size_t bytes);
     // Spends a failed join from the session's address and region; false when a budget was spent already.
-    bool JoinFailBudgetsLeft(Session& session);
+    bool JoinFailBudgetsLeft(Session& session, bool create);
     void SpendJoinFail(Session& session);
     // Drops handshakes and connections past their deadlines, forgets quiet addresses.
     void Sweep();
+    // Drops a connection outside a room that has not greeted in time or has idled too long.
+    void EnforceDeadlines(Session& session);
     AddressState& Address(uint32_t host);
     // A warning about an address, at most once per interval per kind; the rest are counted.
     void WarnAddress(AddressState& state, int kind, const std::string& text);
@@ -227,12 +269,21 @@ private:
     std::vector<std::unique_ptr<DatagramBatch>> mBatches;  // per host, when batching
     std::vector<uint16_t> mPorts;
     std::vector<uint16_t> mWorkerPorts;  // empty: this server holds every room
+    std::vector<const RoomServerStats*> mWorkerLoads;
+    std::unique_ptr<ConnectCookies> mCookies;  // made at Start, on the server's thread
+    TokenBucket mChallengeAnswers;
     size_t mWorker = 0;
     std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
     std::vector<Session*> mDirty;  // sessions with queued output
-    std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;
+    std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;  // warnings said per address
+    std::shared_ptr<RoomBudgets> mBudgets;
     struct RegionBudget;
     std::unordered_map<std::string, std::unique_ptr<RegionBudget>> mRegionBudgets;
+    // Report lines and kicks under load: said up to a budget, the rest counted (RoomServerParts.h).
+    mutable std::unique_ptr<rooms::LineBudget> mReportLines;
+    std::unique_ptr<rooms::LineBudget> mKickLines;
+    double mLastLineSummary = 0.0;
+    void SummariseUnsaidLines();
     std::vector<std::vector<double>> mHandshakeSeen;  // per host and slot: when a handshake was first seen
     // Per host: the slots ENet was given (its peerCount is kept to the used ones, since it
     // walks that many on every service), when it last delivered an event, when it is next due.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 namespace platform::net {
 
@@ -9,39 +10,74 @@ bool IsFinite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-bool IsPrintableName(std::string_view name) {
-    size_t i = 0;
-    while (i < name.size()) {
-        const auto c = static_cast<unsigned char>(name[i]);
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7f) return false;
+namespace {
+
+// Characters that change how the text around them is shown: direction marks, embeddings,
+// overrides and isolates, and the line and paragraph separators.
+bool IsInvisibleControl(uint32_t code) {
+    return code == 0x061c || code == 0x200e || code == 0x200f || (code >= 0x2028 && code <= 0x202e) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+// The code point starting at i and its length, or length 0 for a stray or ill-formed byte.
+uint32_t Decode(std::string_view s, size_t i, size_t& length) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    length = 0;
+    if (c < 0x80) {
+        length = 1;
+        return c;
+    }
+    uint32_t code = 0;
+    size_t n = 0;
+    if ((c & 0xe0) == 0xc0) n = 2, code = c & 0x1f;
+    else if ((c & 0xf0) == 0xe0) n = 3, code = c & 0x0f;
+    else if ((c & 0xf8) == 0xf0) n = 4, code = c & 0x07;
+    else return 0;
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k) {
+        const auto next = static_cast<unsigned char>(s[i + k]);
+        if ((next & 0xc0) != 0x80) return 0;
+        code = (code << 6) | (next & 0x3f);
+    }
+    static constexpr uint32_t cSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < cSmallest[n] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+    length = n;
+    return code;
+}
+
+}  // namespace
+
+std::string Escaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    char buffer[16];
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 0;
+        const uint32_t code = Decode(text, i, length);
+        if (length == 0) {
+            std::snprintf(buffer, sizeof buffer, "\\x%02x", static_cast<unsigned char>(text[i]));
+            out += buffer;
             ++i;
             continue;
         }
-        // The length of the sequence from its lead byte, then its continuation bytes.
-        size_t length = 0;
-        uint32_t code = 0;
-        if ((c & 0xe0) == 0xc0) {
-            length = 2;
-            code = c & 0x1f;
-        } else if ((c & 0xf0) == 0xe0) {
-            length = 3;
-            code = c & 0x0f;
-        } else if ((c & 0xf8) == 0xf0) {
-            length = 4;
-            code = c & 0x07;
+        if (code < 0x20 || code == 0x7f || code == '\\' || (code >= 0x80 && code < 0xa0) || IsInvisibleControl(code)) {
+            if (code == '\\') out += "\\\\";
+            else if (code < 0x80) std::snprintf(buffer, sizeof buffer, "\\x%02x", code), out += buffer;
+            else std::snprintf(buffer, sizeof buffer, "\\u%04x", code), out += buffer;
         } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+bool IsPrintableName(std::string_view name) {
+    for (size_t i = 0; i < name.size();) {
+        size_t length = 0;
+        const uint32_t code = Decode(name, i, length);
+        if (length == 0 || code < 0x20 || code == 0x7f || (code >= 0x80 && code < 0xa0) || IsInvisibleControl(code))
             return false;
-        }
-        if (i + length > name.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(name[i + k]);
-            if ((next & 0xc0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3f);
-        }
-        static constexpr uint32_t cSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < cSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
-        if (code < 0xa0) return false;  // C1 controls
         i += length;
     }
     return true;

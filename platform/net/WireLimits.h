@@ -26,7 +26,12 @@ std::string CheckRpc(const WireLimits& limits, std::string_view method, const Rp
 bool IsFinite(const glm::vec3& v);
 
 // Room names, regions and nicknames end up on screens and in logs: printable ASCII and
-// well-formed UTF-8 above it, no control characters (NUL, ESC, DEL, C1) and no stray bytes.
+// well-formed UTF-8 above it, no control characters (NUL, ESC, DEL, C1), no direction overrides
+// or line separators, and no stray bytes.
 bool IsPrintableName(std::string_view name);
+
+// Text from outside as it may be printed: what IsPrintableName refuses, and the backslash, are
+// written as \xNN or \uNNNN escapes, so a terminal or log shows it and is not steered by it.
+std::string Escaped(std::string_view text);
 
 }  // namespace platform::net

@@ -97,6 +97,12 @@ TEST(CheckCommand, RecordsAndPrefabsAreCheckedToo) {
                        "/type: unknown record type 'EnvironmentDta', expected a registered record type (did you mean 'EnvironmentData'?)"))
         << r.output;
     EXPECT_TRUE(r.Says(Place(prefabFile, prefab, "\"text\"") + "/components/0/text: found 3, expected a string")) << r.output;
+    // A number the game could never mean is a problem, not a value.
+    const std::string trigger = "{\n  \"type\": \"TriggerData\", \"Id\": \"Spare\",\n  \"Cooldown\": -2147483649\n}\n";
+    const auto triggerFile = copy.Write("Data/Trigger/Spare.json", trigger);
+    const auto again = RunCabin("check --content '" + copy.root.string() + "'");
+    EXPECT_TRUE(again.Says(Place(triggerFile, trigger, "\"Cooldown\"") + "/Cooldown: Cooldown must be from 0 to 3600, found -2.14748e+09"))
+        << again.output;
     EXPECT_TRUE(r.Says("check: 2 problems in ")) << r.output;
 }
 

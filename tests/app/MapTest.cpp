@@ -304,6 +304,14 @@ TEST(Replay, ABrokenFileNamesItsLine) {
         {header + "\n" + sample + "\n" + R"({"t":"sample","time":0.5,"head":{"p":[0,1.7,0]}})",
          "run.jsonl:3: time runs backwards"},
         {header + "\n" + R"({"t":"frame","time":1})", "run.jsonl:2: unknown line type \"frame\""},
+        {R"({"t":5})", "run.jsonl:1: not a replay"},
+        {R"({"t":"header","format":"cabin-replay","version":"1"})", "run.jsonl:1: replay version \"1\""},
+        {"\n\n\n", "run.jsonl:3: no header line, only blank lines"},
+        {header + "\n" + R"({"t":"sample","time":1,"head":5})", "run.jsonl:2: a sample without the head's position"},
+        {header + "\n" + R"({"t":"sample","time":1,"head":{"p":[1e39,1.7,-1e39]}})", "run.jsonl:2: a sample without the head's position"},
+        {header + "\n" + R"({"t":"sample","time":1e400,"head":{"p":[0,1.7,0]}})" + "\n", "run.jsonl:2: not a JSON object"},
+        {header + "\n" + R"({"t":"sample","time":-1,"head":{"p":[0,1.7,0]}})", "run.jsonl:2: a time of -1"},
+        {header + "\n" + std::string(70000, ' ') + "{}", "run.jsonl:2: a line of 70002 bytes"},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.text);
@@ -312,6 +320,33 @@ TEST(Replay, ABrokenFileNamesItsLine) {
         EXPECT_FALSE(cabin::replay::ParseReplay(in, "run.jsonl", replay, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+// Fields of the wrong type or size are read as missing: nothing throws, overflows or draws inf.
+TEST(Replay, OddFieldsDrawAsMissingNeverAsGarbage) {
+    std::istringstream in(R"({"t":"header","format":"cabin-replay","version":1}
+{"t":"sample","time":1,"head":{"p":[0,1.7,0],"yaw":"north"},"doors":[5,{"id":7,"locked":"yes"}]}
+{"t":"event","time":2,"kind":"key","index":2147483647,"at":[1,0,1]}
+{"t":"event","time":3,"kind":"door","locked":"no","door":9,"at":[1,0,1]}
+{"t":"event","time":4,"kind":"scare","name":[1],"at":[1e39,0,1]}
+{"t":"event","time":5,"kind":"end","result":1,"at":[0,0,0]})");
+    cabin::replay::Replay replay;
+    std::string error;
+    ASSERT_TRUE(cabin::replay::ParseReplay(in, "odd.jsonl", replay, error)) << error;
+    const auto overlay = cabin::replay::OverlayOf(replay, std::nullopt);
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const std::string svg = cabin::map::DrawMapSvg(cabin::map::ReadFloorPlan(*hut.scene), &overlay);
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    EXPECT_EQ(overlay.marks.size(), 2u) << "the key and the end; the scare's place is garbage and the door is not unlocked";
+}
+
+TEST(Replay, FilesThatAreNoReplayFileAreRefusedUnread) {
+    std::string error;
+    cabin::replay::Replay replay;
+    EXPECT_FALSE(cabin::replay::ReadReplay("/dev/zero", replay, error));
+    EXPECT_EQ(error, "/dev/zero: not a regular file, expected a replay file");
 }
 
 // A scripted run: both autopilots walk the lobby to PreScenario with the recorder on.

@@ -225,6 +225,9 @@ TEST(NetworkControllerTest, RoomSettingsOutsideTheirRangeFailTheLoadNamingTheFie
          "_RoomNames: _RoomNames word 11 'L7' ends in a digit"},
         {"EmptyWord", R"("_RoomNames": ["", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"])",
          "_RoomNames: _RoomNames word 0 (asia) is empty"},
+        // The room server refuses such names, so the embedded service must never let them by.
+        {"EscapeInWord", R"("_RoomNames": ["A\u001b[2J", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"])",
+         "_RoomNames: _RoomNames word 0 'A\\x1b[2J' holds a character that is not printable, expected letters"},
     };
     testing_support::TempContent content;
     platform::Runtime rt({.name = "t", .contentRoot = content.root(), .echoLog = false});

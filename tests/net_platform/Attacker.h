@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/net/ConnectChallenge.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/WireReader.h"
 
@@ -48,8 +49,11 @@ public:
         ENetAddress to{};
         enet_address_set_host_ip(&to, "127.0.0.1");
         to.port = port;
+        // An attacker from a real address passes the challenge like anyone: it receives there.
+        uint16_t answered = 0;
+        if (mCookiePort != port && platform::net::RequestConnectCookie(mHost, to.host, port, 2000, mCookie, answered)) mCookiePort = port;
         for (size_t i = 0; i < n; ++i) {
-            ENetPeer* peer = enet_host_connect(mHost, &to, 1, 0);
+            ENetPeer* peer = enet_host_connect(mHost, &to, 1, mCookie);
             if (!peer) break;
             peer->data = reinterpret_cast<void*>(peers.size());
             peers.push_back({peer});
@@ -117,6 +121,8 @@ private:
     }
 
     ENetHost* mHost = nullptr;
+    uint32_t mCookie = 0;      // the challenge's cookie for mCookiePort (good for half a minute or more)
+    uint16_t mCookiePort = 0;
 };
 
 }  // namespace cabin::test

@@ -84,7 +84,10 @@ public:
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port;
-        mPeer = enet_host_connect(mHost, &address, 1, 0);
+        uint32_t cookie = 0;
+        uint16_t answered = 0;
+        if (!platform::net::RequestConnectCookie(mHost, address.host, port, 2000, cookie, answered)) return false;
+        mPeer = enet_host_connect(mHost, &address, 1, cookie);
         return Pump([&] { return connected; });
     }
     void Send(const std::vector<uint8_t>& bytes) {

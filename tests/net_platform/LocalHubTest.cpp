@@ -118,6 +118,9 @@ TEST_F(LocalHubTest, RefusedCreatesAndJoins) {
         {"over-long name", false, std::string(65, 'A'), 0, "join failed 5"},
         {"no players", true, "OTHER", 0, "create failed 5"},
         {"too many players", true, "OTHER", 17, "create failed 5"},
+        // What the room server refuses, the embedded service refuses too.
+        {"escape in a created name", true, "DUSK\x1b[2J1", 2, "create failed 5"},
+        {"override in a joined name", false, "ROOM\xe2\x80\xae", 0, "join failed 5"},
     };
     for (const Case& k : cases) {
         c.rec.Take();

@@ -179,6 +179,21 @@ TEST(Wire, NamesMustBePrintable) {
         {"\xc0\xaf", false},              // an over-long form of '/'
         {"\xc2\x85", false},              // a C1 control (NEL)
         {"\xed\xa0\x80", false},          // a UTF-16 surrogate
+        {"\xc2\x9b" "31m", false},          // a C1 control sequence introducer
+        {"abc\xe2\x80\xae" "txt.exe", false}, // a right-to-left override
+        {"one\xe2\x80\xa8two", false},       // a line separator
+        {"\xe2\x81\xa6x\xe2\x81\xa9", false}, // an isolate
     };
     for (const Case& c : cases) EXPECT_EQ(IsPrintableName(c.name), c.printable) << ::testing::PrintToString(c.name);
+}
+
+TEST(Wire, OutsideTextIsPrintedWithItsControlsEscaped) {
+    EXPECT_EQ(Escaped("DUSK417"), "DUSK417");
+    EXPECT_EQ(Escaped("Zo\xc3\xab"), "Zo\xc3\xab");
+    EXPECT_EQ(Escaped("A\x1b[2J"), "A\\x1b[2J");
+    EXPECT_EQ(Escaped("\xc2\x9b"), "\\u009b");
+    EXPECT_EQ(Escaped("a\xe2\x80\xae" "b"), "a\\u202eb");
+    EXPECT_EQ(Escaped("\xff\\"), "\\xff\\\\");
+    for (const char* s : {"A\x1b[2J", "\xc2\x9b", "a\xe2\x80\xae" "b", "\xff", "x\xe2\x80\xa8"})
+        EXPECT_TRUE(IsPrintableName(Escaped(s))) << s;
 }

@@ -248,6 +248,18 @@ TEST_F(ContentTest, ALinkOutOfTheContentFolderIsRefused) {
     EXPECT_EQ(dev.GetResources().ContentErrors(), 2);
 }
 
+TEST_F(ContentTest, ASceneLinkedFromOutsideTheContentFolderIsRefused) {
+    TempContent outside;
+    const auto secret = outside.Write("Secret.json", R"({"objects": [{"name": "FromOutside"}]})");
+    std::filesystem::create_directories(content.root() / "Scenes");
+    std::filesystem::create_symlink(secret, content.root() / "Scenes/Linked.json");
+    Runtime& dev = Device();
+    Runtime::Scope scope(dev);
+    EXPECT_EQ(dev.GetSceneManager().LoadScene("Linked"), nullptr);
+    EXPECT_TRUE(dev.GetLog().Contains(LogLevel::Error, (content.root() / "Scenes/Linked.json").string() +
+                                                           ":1:1: a link to outside the content folder, expected a file inside it"));
+}
+
 // Each load error a running device meets is counted, so a tool can end the run as failed.
 TEST_F(ContentTest, EveryLoadErrorOfARunningDeviceIsCounted) {
     content.Write("Scenes/Cut.json", R"({"objects": [{"name": "A")");
