@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/fuzz.sh TARGET [SECONDS] | --list — a coverage-guided run of one fuzz target with
-# libFuzzer (Debian's clang), under AddressSanitizer and UndefinedBehaviorSanitizer.
+# libFuzzer (Debian's clang), under AddressSanitizer (clang 14 cannot build coverage with UBSan
+# over coroutines; the suite's replay of the corpus runs UBSan).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
@@ -12,8 +13,8 @@ dir="$root/build/fuzz"
 if [ ! -f "$dir/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=None -DCABIN_FUZZ=ON \
     -DCABIN_TESTS=OFF -DCABIN_BENCH=OFF -DCABIN_SANITIZE=OFF \
-    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+    -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link,address" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
 fi
 cmake --build "$dir" -j "${CABIN_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target cabin_fuzz
 target=${1:-}
