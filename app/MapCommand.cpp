@@ -11,7 +11,9 @@
 #include <iostream>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ContentFolder.h"
 #include "app/map/FloorPlan.h"
 #include "app/map/MapSvg.h"
 #include "app/replay/Replay.h"
@@ -26,7 +28,7 @@ namespace cabin::app {
 namespace {
 
 struct MapOptions {
-    std::string content = "content";
+    std::string content;  // found as every command finds it
     std::string scene = "Cabin";
     std::string replay;
     std::optional<double> at;
@@ -63,8 +65,23 @@ int DrawMap(const MapOptions& o) {
             std::cerr << "cabin map: " << error << "\n";
             return 1;
         }
+        // A moment after the end would draw the end and say nothing: most likely a time off
+        // another clock, or a typing slip.
+        if (const double end = replay::EndTime(*replay); o.at && *o.at > end + 1e-6) {
+            char line[200];
+            std::snprintf(line, sizeof line, "cabin map: --at %g is past the end of the replay, which runs from 0 to %.1f s of game time since start-up\n",
+                          *o.at, end);
+            std::cerr << line;
+            return 1;
+        }
     }
-    platform::Runtime rt({.name = "map", .contentRoot = o.content, .echoLog = false});
+    std::filesystem::path content;
+    std::string contentError;
+    if (!FindContentFolder(o.content, content, contentError)) {
+        std::cerr << contentError << "\n";
+        return 1;
+    }
+    platform::Runtime rt({.name = "map", .contentRoot = content, .echoLog = false});
     std::vector<std::string> errors;
     rt.GetLog().SetListener([&](const platform::LogEntry& e) {
         if (e.level == platform::LogLevel::Error) errors.push_back(e.text);
@@ -72,7 +89,8 @@ int DrawMap(const MapOptions& o) {
     platform::Runtime::Scope scope(rt);
     platform::Scene* scene = rt.GetSceneManager().LoadScene(o.scene);
     if (!scene) {
-        std::cerr << "cabin map: the scene '" << o.scene << "' did not load from " << o.content << "\n";
+        std::cerr << "cabin map: the scene '" << o.scene << "' did not load from the content folder " << content.string()
+                  << " (its scenes: " << SceneList(content) << ")\n";
         for (const auto& e : errors) std::cerr << "  " << e << "\n";
         return 1;
     }
@@ -125,10 +143,11 @@ void AddMapCommand(CLI::App& app) {
     CLI::App* map = app.add_subcommand("map", "Draw a top-down map of a scene as SVG: walls, furniture, doors, key "
                                               "places, the death volume, the exit and the Director's cameras; with a "
                                               "replay, the VR player's path and the game's moments.");
-    map->add_option("--content", o->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    AddContentOption(*map, o->content);
     map->add_option("--scene", o->scene, "Scene to draw")->capture_default_str();
     map->add_option("--replay", o->replay, "A replay written by cabin play --record")->check(CLI::ExistingFile);
-    map->add_option("--at", o->at, "With --replay: draw the state at this many seconds of game time")
+    map->add_option("--at", o->at, "With --replay: draw the state at this many seconds of game time since start-up (the clock of "
+                    "the timeline and the summary)")
         ->needs("--replay")
         ->check(CLI::NonNegativeNumber);
     map->add_option("--out", o->out, "The SVG file to write")->required();

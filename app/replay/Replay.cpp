@@ -1,5 +1,6 @@
 #include "app/replay/Replay.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace cabin::replay {
@@ -91,6 +92,13 @@ bool ReadReplay(const std::filesystem::path& file, Replay& replay, std::string& 
         return false;
     }
     return ParseReplay(in, file.string(), replay, error);
+}
+
+double EndTime(const Replay& replay) {
+    double end = 0;
+    if (!replay.samples.empty()) end = std::max(end, replay.samples.back()["time"].get<double>());
+    if (!replay.events.empty()) end = std::max(end, replay.events.back()["time"].get<double>());
+    return end;
 }
 
 map::MapOverlay OverlayOf(const Replay& replay, std::optional<double> at) {
