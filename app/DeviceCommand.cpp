@@ -16,6 +16,7 @@
 #include "app/play/ActorAutopilot.h"
 #include "app/play/DirectorAutopilot.h"
 #include "app/play/GameReport.h"
+#include "app/play/LogVerdict.h"
 #include "app/play/ManualPilot.h"
 #include "app/play/Timeline.h"
 #include "app/play/actor/GamePilot.h"
@@ -131,6 +132,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     auto closing = [&] {
         timeline.Flush();
         if (!report.Games().empty()) report.PrintSummary(stdout);
+        std::printf("%s: %s\n", name.c_str(), play::LogVerdict({{name, &device->GetLog()}}).c_str());
         if (recorder)
             std::printf("%s: replay in %s (%zu samples, %zu events); its map: cabin map --content %s --replay %s --out %s\n",
                         name.c_str(), o.record.c_str(), recorder->samples(), recorder->events(), content.c_str(),

@@ -112,6 +112,8 @@ TEST(CommandLine, ACleanPlayPrintsNoWarningsAndVerboseLinesNameDeviceAndTime) {
                 << line << "\n" << quiet.output;
     EXPECT_FALSE(quiet.Says("[error]")) << quiet.output;
     EXPECT_FALSE(quiet.Says("[info]")) << quiet.output;
+    // The closing lines say so, so a newcomer need not read the warnings to know.
+    EXPECT_TRUE(quiet.Says("play: no problems (")) << quiet.output;
 
     const auto verbose = RunCabin("play --verbose --lose");
     EXPECT_EQ(verbose.exitCode, 0) << verbose.output;
