@@ -10,6 +10,9 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
 #include "app/Commands.h"
@@ -56,6 +59,44 @@ bool ConvertToPng(const std::string& svg, const std::string& png, std::string& e
     return true;
 }
 
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false, true);
+}
+
+// The scenarios on offer in the content's trigger maps (what the Director picks, not a scare).
+void Scenarios(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.is_object())
+        if (auto it = node.find("triggerExits"); it != node.end() && it->is_array())
+            for (const auto& exit : *it)
+                if (exit.is_object() && exit.contains("asset") && exit["asset"].is_string()) {
+                    const std::string asset = exit["asset"];
+                    out.insert(asset.substr(asset.rfind('/') + 1));
+                }
+    if (node.is_structured())
+        for (const auto& child : node) Scenarios(child, out);
+}
+
+// Scares are marked with the names the Director's buttons and the timeline give them; the
+// scenario's own graph is the story starting, not a scare.
+void NameTheScares(const std::filesystem::path& content, map::MapOverlay& overlay) {
+    std::set<std::string> scenarios;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(content / "Data" / "TriggerMap", ec))
+        if (entry.path().extension() == ".json") Scenarios(ReadJson(entry.path()), scenarios);
+    std::vector<map::OverlayMark> kept;
+    for (auto& mark : overlay.marks) {
+        if (mark.kind == "scare") {
+            if (scenarios.count(mark.label)) continue;
+            const nlohmann::json record = ReadJson(content / "Data" / "Trigger" / (mark.label + ".json"));
+            if (record.is_object() && record.contains("Name") && record["Name"].is_string() && !record["Name"].get<std::string>().empty())
+                mark.label = record["Name"];
+        }
+        kept.push_back(std::move(mark));
+    }
+    overlay.marks = std::move(kept);
+}
+
 int DrawMap(const MapOptions& o) {
     std::optional<replay::Replay> replay;
     if (!o.replay.empty()) {
@@ -96,7 +137,10 @@ int DrawMap(const MapOptions& o) {
     }
     const map::FloorPlan plan = map::ReadFloorPlan(*scene);
     std::optional<map::MapOverlay> overlay;
-    if (replay) overlay = replay::OverlayOf(*replay, o.at);
+    if (replay) {
+        overlay = replay::OverlayOf(*replay, o.at);
+        NameTheScares(content, *overlay);
+    }
     const std::string svg = map::DrawMapSvg(plan, overlay ? &*overlay : nullptr);
     {
         std::ofstream out(o.out, std::ios::binary);
