@@ -33,7 +33,11 @@ Remote PlayRemotely(const std::string& name, const std::vector<std::string>& ext
     std::filesystem::create_directories(r.folder);
     const std::string server = "127.0.0.1:" + std::to_string(cabin::test::FreeUdpPort());
     CabinChild rooms({"rooms", "--port", server.substr(10)}, r.folder / "rooms.log");
-    if (!rooms.WaitFor("listening", 10s)) return r;
+    // A generous wait: the sanitized program takes a while to start on a busy machine.
+    if (!rooms.WaitFor("listening", 60s)) {
+        r.actorOut = "the room server did not start:\n" + rooms.Output();
+        return r;
+    }
     std::vector<std::string> actorArgs = {"actor", "--server", server, "--user-data", (r.folder / "actor").string(),
                                           "--record", (r.folder / "replay.jsonl").string(), "--seconds", "400"};
     actorArgs.insert(actorArgs.end(), extra.begin(), extra.end());
