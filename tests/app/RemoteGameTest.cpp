@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <thread>
@@ -25,6 +26,14 @@ struct Remote {
     int actorExit = -1, directorExit = -1;
 };
 
+// The last room name the VR player read out, or "".
+std::string LastRoomName(const std::string& out) {
+    static const std::regex spoken("reads out the room name \"([A-Z]+[0-9]+)\"");
+    std::string last;
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), spoken); it != std::sregex_iterator(); ++it) last = (*it)[1];
+    return last;
+}
+
 // `extra` goes to both devices (--lose); the actor records its replay in the folder.
 Remote PlayRemotely(const std::string& name, const std::vector<std::string>& extra) {
     Remote r;
@@ -42,29 +51,38 @@ Remote PlayRemotely(const std::string& name, const std::vector<std::string>& ext
                                           "--record", (r.folder / "replay.jsonl").string(), "--seconds", "400"};
     actorArgs.insert(actorArgs.end(), extra.begin(), extra.end());
     CabinChild actor(actorArgs, r.folder / "actor.log");
-    std::string room;
     // The first-time player's tutorial comes first; then the name is on the paper.
-    const std::regex spoken("reads out the room name \"([A-Z]+[0-9]+)\"");
+    std::string room;
     for (auto end = std::chrono::steady_clock::now() + 180s; std::chrono::steady_clock::now() < end && !actor.Exited();) {
-        const std::string out = actor.Output();
-        if (std::smatch found; std::regex_search(out, found, spoken)) {
-            room = found[1].str();
-            break;
-        }
+        if (room = LastRoomName(actor.Output()); !room.empty()) break;
         std::this_thread::sleep_for(100ms);
     }
     if (room.empty()) {
         r.actorOut = actor.Output();
         return r;
     }
-    std::vector<std::string> directorArgs = {"director", "--server", server, "--user-data", (r.folder / "director").string(),
-                                             "--room", room, "--seconds", "300"};
-    directorArgs.insert(directorArgs.end(), extra.begin(), extra.end());
-    CabinChild director(directorArgs, r.folder / "director.log");
-    r.directorExit = director.Wait(320s);
+    // The Director types the name it heard. Should the VR device lose its connection before the
+    // Director is in (a busy machine), it makes a new room and reads out the new name: the
+    // Director starts over with that one, as a person would.
+    std::unique_ptr<CabinChild> director;
+    const auto end = std::chrono::steady_clock::now() + 320s;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<std::string> directorArgs = {"director", "--server", server, "--user-data", (r.folder / "director").string(),
+                                                 "--room", room, "--seconds", "300"};
+        directorArgs.insert(directorArgs.end(), extra.begin(), extra.end());
+        director = std::make_unique<CabinChild>(directorArgs, r.folder / ("director" + std::to_string(attempt) + ".log"));
+        std::string heard = room;
+        while (std::chrono::steady_clock::now() < end && !director->Exited() && !director->Has("director  state PreScenario") &&
+               (heard = LastRoomName(actor.Output())) == room)
+            std::this_thread::sleep_for(100ms);
+        if (heard == room) break;
+        room = heard;
+    }
+    r.directorExit = director->Wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max(end - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(1s))));
     r.actorExit = actor.Wait(30s);
     r.actorOut = actor.Output();
-    r.directorOut = director.Output();
+    r.directorOut = director->Output();
     return r;
 }
 
