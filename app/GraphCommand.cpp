@@ -7,7 +7,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ContentFolder.h"
 #include "data/EnvironmentData.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Runtime.h"
@@ -87,14 +89,14 @@ bool PrintGraphs(const std::string& content, const std::string& triggerId, const
 
 void AddGraphCommand(CLI::App& app) {
     struct Options {
-        std::string content = "content";
+        std::string content;
         std::string trigger;
         std::string map;
     };
     auto options = std::make_shared<Options>();
     CLI::App* graph = app.add_subcommand("graph", "Print a trigger's behaviour graph (every trigger without an id) "
                                                   "or an environment's trigger map as an outline.");
-    graph->add_option("--content", options->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    AddContentOption(*graph, options->content);
     graph->add_option("trigger", options->trigger, "Trigger id (a file of <content>/Data/Trigger)");
     graph->add_option("--map", options->map, "Environment whose trigger map to print (a file of <content>/Data/Environment)");
     graph->callback([options] {
@@ -103,7 +105,14 @@ void AddGraphCommand(CLI::App& app) {
             SetExitCode(2);
             return;
         }
-        SetExitCode(PrintGraphs(options->content, options->trigger, options->map, std::cout, std::cerr) ? 0 : 1);
+        std::filesystem::path content;
+        std::string error;
+        if (!FindContentFolder(options->content, content, error)) {
+            std::cerr << error << "\n";
+            SetExitCode(1);
+            return;
+        }
+        SetExitCode(PrintGraphs(content.string(), options->trigger, options->map, std::cout, std::cerr) ? 0 : 1);
     });
 }
 

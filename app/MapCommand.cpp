@@ -10,8 +10,13 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ContentFolder.h"
 #include "app/map/FloorPlan.h"
 #include "app/map/MapSvg.h"
 #include "app/replay/Replay.h"
@@ -26,7 +31,7 @@ namespace cabin::app {
 namespace {
 
 struct MapOptions {
-    std::string content = "content";
+    std::string content;  // found as every command finds it
     std::string scene = "Cabin";
     std::string replay;
     std::optional<double> at;
@@ -54,6 +59,44 @@ bool ConvertToPng(const std::string& svg, const std::string& png, std::string& e
     return true;
 }
 
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false, true);
+}
+
+// The scenarios on offer in the content's trigger maps (what the Director picks, not a scare).
+void Scenarios(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.is_object())
+        if (auto it = node.find("triggerExits"); it != node.end() && it->is_array())
+            for (const auto& exit : *it)
+                if (exit.is_object() && exit.contains("asset") && exit["asset"].is_string()) {
+                    const std::string asset = exit["asset"];
+                    out.insert(asset.substr(asset.rfind('/') + 1));
+                }
+    if (node.is_structured())
+        for (const auto& child : node) Scenarios(child, out);
+}
+
+// Scares are marked with the names the Director's buttons and the timeline give them; the
+// scenario's own graph is the story starting, not a scare.
+void NameTheScares(const std::filesystem::path& content, map::MapOverlay& overlay) {
+    std::set<std::string> scenarios;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(content / "Data" / "TriggerMap", ec))
+        if (entry.path().extension() == ".json") Scenarios(ReadJson(entry.path()), scenarios);
+    std::vector<map::OverlayMark> kept;
+    for (auto& mark : overlay.marks) {
+        if (mark.kind == "scare") {
+            if (scenarios.count(mark.label)) continue;
+            const nlohmann::json record = ReadJson(content / "Data" / "Trigger" / (mark.label + ".json"));
+            if (record.is_object() && record.contains("Name") && record["Name"].is_string() && !record["Name"].get<std::string>().empty())
+                mark.label = record["Name"];
+        }
+        kept.push_back(std::move(mark));
+    }
+    overlay.marks = std::move(kept);
+}
+
 int DrawMap(const MapOptions& o) {
     std::optional<replay::Replay> replay;
     if (!o.replay.empty()) {
@@ -63,8 +106,23 @@ int DrawMap(const MapOptions& o) {
             std::cerr << "cabin map: " << error << "\n";
             return 1;
         }
+        // A moment after the end would draw the end and say nothing: most likely a time off
+        // another clock, or a typing slip.
+        if (const double end = replay::EndTime(*replay); o.at && *o.at > end + 1e-6) {
+            char line[200];
+            std::snprintf(line, sizeof line, "cabin map: --at %g is past the end of the replay, which runs from 0 to %.1f s of game time since start-up\n",
+                          *o.at, end);
+            std::cerr << line;
+            return 1;
+        }
     }
-    platform::Runtime rt({.name = "map", .contentRoot = o.content, .echoLog = false});
+    std::filesystem::path content;
+    std::string contentError;
+    if (!FindContentFolder(o.content, content, contentError)) {
+        std::cerr << contentError << "\n";
+        return 1;
+    }
+    platform::Runtime rt({.name = "map", .contentRoot = content, .echoLog = false});
     std::vector<std::string> errors;
     rt.GetLog().SetListener([&](const platform::LogEntry& e) {
         if (e.level == platform::LogLevel::Error) errors.push_back(e.text);
@@ -72,13 +130,17 @@ int DrawMap(const MapOptions& o) {
     platform::Runtime::Scope scope(rt);
     platform::Scene* scene = rt.GetSceneManager().LoadScene(o.scene);
     if (!scene) {
-        std::cerr << "cabin map: the scene '" << o.scene << "' did not load from " << o.content << "\n";
+        std::cerr << "cabin map: the scene '" << o.scene << "' did not load from the content folder " << content.string()
+                  << " (its scenes: " << SceneList(content) << ")\n";
         for (const auto& e : errors) std::cerr << "  " << e << "\n";
         return 1;
     }
     const map::FloorPlan plan = map::ReadFloorPlan(*scene);
     std::optional<map::MapOverlay> overlay;
-    if (replay) overlay = replay::OverlayOf(*replay, o.at);
+    if (replay) {
+        overlay = replay::OverlayOf(*replay, o.at);
+        NameTheScares(content, *overlay);
+    }
     const std::string svg = map::DrawMapSvg(plan, overlay ? &*overlay : nullptr);
     {
         std::ofstream out(o.out, std::ios::binary);
@@ -125,10 +187,11 @@ void AddMapCommand(CLI::App& app) {
     CLI::App* map = app.add_subcommand("map", "Draw a top-down map of a scene as SVG: walls, furniture, doors, key "
                                               "places, the death volume, the exit and the Director's cameras; with a "
                                               "replay, the VR player's path and the game's moments.");
-    map->add_option("--content", o->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    AddContentOption(*map, o->content);
     map->add_option("--scene", o->scene, "Scene to draw")->capture_default_str();
     map->add_option("--replay", o->replay, "A replay written by cabin play --record")->check(CLI::ExistingFile);
-    map->add_option("--at", o->at, "With --replay: draw the state at this many seconds of game time")
+    map->add_option("--at", o->at, "With --replay: draw the state at this many seconds of game time since start-up (the clock of "
+                    "the timeline and the summary)")
         ->needs("--replay")
         ->check(CLI::NonNegativeNumber);
     map->add_option("--out", o->out, "The SVG file to write")->required();

@@ -14,6 +14,7 @@
 #include "app/Commands.h"
 #include "app/DeviceSetup.h"
 #include "app/play/FirstVisit.h"
+#include "app/play/LogVerdict.h"
 #include "app/play/PlaySession.h"
 #include "app/web/WebDirector.h"
 
@@ -143,6 +144,10 @@ int Play(const PlayOptions& o) {
         asAsked = session.EndedAsAsked();
         if (!failedToStart && session.report()) {
             session.report()->PrintSummary(stdout);
+            // What a newcomer needs to tell a problem from a normal game among the lines above.
+            std::printf("play: %s\n", play::LogVerdict({{"actor", &session.actor().GetLog()},
+                                                        {"director", &session.director().GetLog()}})
+                                         .c_str());
             std::fflush(stdout);
         }
         actorState = session.ActorState();

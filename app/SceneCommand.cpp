@@ -8,7 +8,9 @@
 #include <map>
 #include <sstream>
 
+#include "app/CommandLine.h"
 #include "app/Commands.h"
+#include "app/ContentFolder.h"
 #include "common/PlayerType.h"
 #include "platform/core/EnumNames.h"
 #include "platform/core/GameObject.h"
@@ -125,7 +127,8 @@ bool PrintSceneOutline(const std::string& content, const std::string& sceneName,
     GameObject::Create("Role")->AddComponent<PlayerType>()->SetType(role);
     platform::Scene* scene = rt.GetSceneManager().LoadScene(sceneName, platform::LoadSceneMode::Additive);
     if (!scene) {
-        std::cerr << "cabin scene: the scene '" << sceneName << "' cannot be loaded\n";
+        std::cerr << "cabin scene: the scene '" << sceneName << "' cannot be loaded from the content folder " << content
+                  << " (its scenes: " << SceneList(content) << ")\n";
         return false;
     }
     const std::vector<GameObject*> roots = scene->GetRootGameObjects();
@@ -217,21 +220,28 @@ bool PrintSceneOutline(const std::string& content, const std::string& sceneName,
 
 void AddSceneCommand(CLI::App& app) {
     struct Options {
-        std::string content = "content";
+        std::string content;
         std::string scene;
         std::string role = "actor";
     };
     auto options = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand("scene", "Print an environment scene as an outline: rooms, doors and locks, key "
                                                 "places, items, volumes, grab reactions, lights and cameras.");
-    cmd->add_option("--content", options->content, "Content folder")->capture_default_str()->check(CLI::ExistingDirectory);
+    AddContentOption(*cmd, options->content);
     cmd->add_option("--scene", options->scene, "Scene to outline (a file of <content>/Scenes)")->required();
     cmd->add_option("--role", options->role, "The device that loads it")
         ->check(CLI::IsMember({"actor", "director"}))
         ->capture_default_str();
     cmd->callback([options] {
         const VRPlayerType role = options->role == "director" ? VRPlayerType::Director : VRPlayerType::Actor;
-        SetExitCode(PrintSceneOutline(options->content, options->scene, role, std::cout) ? 0 : 1);
+        std::filesystem::path content;
+        std::string error;
+        if (!FindContentFolder(options->content, content, error)) {
+            std::cerr << error << "\n";
+            SetExitCode(1);
+            return;
+        }
+        SetExitCode(PrintSceneOutline(content.string(), options->scene, role, std::cout) ? 0 : 1);
     });
 }
 

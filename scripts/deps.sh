@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libcli11-dev libssl-dev
   libbullet-dev libenet-dev libpugixml-dev libcurl4-openssl-dev libgtest-dev libgmock-dev
   libbenchmark-dev libboost-dev)
+# cabin map --png draws its PNG with rsvg-convert.
+packages+=(librsvg2-bin)
 # The web page's browser tests: Debian's Chromium, and Node.js where none is installed.
 packages+=(chromium)
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -1,5 +1,7 @@
 #include "app/map/MapSvg.h"
 
+#include "app/map/LabelLayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -94,6 +96,27 @@ struct Drawer {
     const MapWindow* window;
     Canvas c{plan, window};
     std::ostringstream s;
+    LabelLayout labels;  // every text of the plan and its moments, none over another
+
+    // Spots around a point (a mark's dot, a camera): right, left, above, below, then a row out.
+    // `touching` keeps to spots that touch the point's own square (a camera's name).
+    static std::vector<TextSpot> Around(double x, double y, double gap, double fontSize, bool leftFirst, bool touching = false) {
+        std::vector<TextSpot> spots;
+        const double mid = y + 0.3 * fontSize;  // the baseline that centres the text on the point
+        const TextSpot right{x + gap, mid, "start"}, left{x - gap, mid, "end"};
+        spots.push_back(leftFirst ? left : right);
+        spots.push_back(leftFirst ? right : left);
+        spots.push_back({x, y - gap - 0.25 * fontSize, "middle"});
+        spots.push_back({x, y + gap + 0.8 * fontSize, "middle"});
+        const std::vector<double> rows =
+            touching ? std::vector<double>{0.45, -0.45} : std::vector<double>{1.0, -1.0, 2.0, -2.0, 3.0, -3.0};
+        for (double row : rows) {
+            const double dy = row * (fontSize + 2);
+            spots.push_back({x + gap, mid + dy, "start"});
+            spots.push_back({x - gap, mid + dy, "end"});
+        }
+        return spots;
+    }
 
     bool Shown(double time) const { return !overlay || !overlay->at || time <= *overlay->at + 1e-6; }
 
@@ -133,9 +156,9 @@ struct Drawer {
             // A narrow room gets a smaller name, so it stays between its walls.
             const double fits = r.width * c.scale() * 0.85 / (0.55 * std::max<size_t>(r.name.size(), 1));
             const double size = std::clamp(fits, 9.0, 15.0);
+            labels.Fix(r.name, size, {c.X(r.centre.x), c.Y(r.centre.z), "middle"});
             s << "<text class=\"room\" x=\"" << Num(c.X(r.centre.x)) << "\" y=\"" << Num(c.Y(r.centre.z))
-              << "\" font-style=\"italic\"" << (size < 15 ? " font-size=\"" + Num(size) + "\"" : std::string())
-              << ">" << Escape(r.name) << "</text>\n";
+              << "\" font-style=\"italic\" font-size=\"" << Num(size) << "\">" << Escape(r.name) << "</text>\n";
         }
         s << "</g>\n";
     }
@@ -168,30 +191,33 @@ struct Drawer {
                 Cone(p);
                 s << "<rect class=\"camera\" x=\"" << Num(c.X(p.at.x) - 5) << "\" y=\"" << Num(c.Y(p.at.z) - 5)
                   << "\" width=\"10\" height=\"10\" fill=\"#1f5fa8\">" << title << "</rect>\n";
-                // The name goes behind the camera, away from what it watches.
+                // The name touches its camera's square, on the side away from what it watches
+                // when that side is free.
+                const std::string name = p.id.empty() ? p.name : p.id;
                 const double yaw = p.yaw * 0.0174533;
-                const double bx = -std::sin(yaw), bz = -std::cos(yaw);
-                const double tx = c.X(p.at.x) + bx * 10, ty = c.Y(p.at.z) - bz * 10 + 4;
-                const char* anchor = bx < -0.3 ? "end" : bx > 0.3 ? "start" : "middle";
-                s << "<text x=\"" << Num(tx) << "\" y=\"" << Num(ty + (bz < -0.3 ? 6 : bz > 0.3 ? -2 : 0))
-                  << "\" text-anchor=\"" << anchor
-                  << "\" fill=\"#1f5fa8\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">"
-                  << Escape(p.id.empty() ? p.name : p.id) << "</text>\n";
+                const bool behindIsLeft = std::sin(yaw) > 0;
+                const TextSpot at = labels.Place(name, 11, Around(c.X(p.at.x), c.Y(p.at.z), 6, 11, behindIsLeft, true));
+                s << "<text class=\"camera-name\" x=\"" << Num(at.x) << "\" y=\"" << Num(at.y) << "\" text-anchor=\"" << at.anchor
+                  << "\" font-size=\"11\" fill=\"#1f5fa8\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">"
+                  << Escape(name) << "</text>\n";
             } else if (p.kind == "door") {
                 const bool locked = Locked(p);
                 s << "<g class=\"door\" transform=\"translate(" << x << "," << y << ") rotate(" << Num(p.yaw) << ")\">"
                   << title << "<rect x=\"-" << Num(0.45 * c.scale()) << "\" y=\"-3\" width=\"" << Num(0.9 * c.scale())
                   << "\" height=\"6\" fill=\"" << (locked ? "#c62828" : "#2e7d32") << "\"/></g>\n";
-                if (locked)
-                    s << "<text x=\"" << x << "\" y=\"" << Num(c.Y(p.at.z) - 8) << "\" text-anchor=\"middle\" fill=\"#c62828\">"
-                      << "locked</text>\n";
+                if (locked) {
+                    const TextSpot at = labels.Place("locked", 11, Around(c.X(p.at.x), c.Y(p.at.z), 5, 11, false));
+                    s << "<text x=\"" << Num(at.x) << "\" y=\"" << Num(at.y) << "\" text-anchor=\"" << at.anchor
+                      << "\" font-size=\"11\" fill=\"#c62828\">locked</text>\n";
+                }
             } else if (p.kind == "key") {
                 s << "<circle class=\"key\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"6\" fill=\"" << AreaColour(p.area)
                   << "\" stroke=\"#222\" stroke-width=\"1.5\">" << title << "</circle>\n";
             } else if (p.kind == "exit") {
+                labels.Fix("EXIT", 11, {c.X(p.at.x), c.Y(p.at.z) + 4, "middle"});
                 s << "<g class=\"exit\">" << title << "<rect x=\"" << Num(c.X(p.at.x) - 16) << "\" y=\""
                   << Num(c.Y(p.at.z) - 9) << "\" width=\"32\" height=\"18\" rx=\"3\" fill=\"#2e7d32\"/><text x=\"" << x
-                  << "\" y=\"" << Num(c.Y(p.at.z) + 4) << "\" text-anchor=\"middle\" fill=\"#fff\" font-weight=\"bold\">EXIT</text></g>\n";
+                  << "\" y=\"" << Num(c.Y(p.at.z) + 4) << "\" text-anchor=\"middle\" font-size=\"11\" fill=\"#fff\" font-weight=\"bold\">EXIT</text></g>\n";
             } else if (p.kind == "start") {
                 s << "<g class=\"start\" transform=\"translate(" << x << "," << y << ") rotate(" << Num(p.yaw) << ")\">"
                   << title << "<polygon points=\"0,-9 7,6 -7,6\" fill=\"#fff\" stroke=\"#222\" stroke-width=\"1.5\"/></g>\n";
@@ -251,6 +277,17 @@ struct Drawer {
                 }
             }
         }
+        // Labels of keys and the end first: they are what a game is about, and take the best spots.
+        std::vector<TextSpot> spots(marks.size());
+        auto text = [&](size_t i) {
+            return marks[i].label + (repeats[i] > 1 ? " ×" + std::to_string(repeats[i]) : std::string());
+        };
+        for (int pass = 1; pass >= 0; --pass)
+            for (size_t i = 0; i < marks.size(); ++i)
+                if (Shown(marks[i].time) && last(marks[i]) == (pass == 1) && owner[i] == i)
+                    spots[i] = labels.Place(text(i), 12,
+                                            Around(c.X(marks[i].at.x), c.Y(marks[i].at.z), marks[i].kind == "key" ? 12 : 9, 12,
+                                                   marks[i].kind == "key"));
         s << "<g id=\"marks\" font-family=\"sans-serif\" font-size=\"12\">\n";
         // Keys and the end go on top: they are what a game is about.
         for (int pass = 0; pass < 2; ++pass)
@@ -272,10 +309,9 @@ struct Drawer {
                     s << "<circle cx=\"" << x << "\" cy=\"" << y << "\" r=\"6\" fill=\"" << colour << "\" stroke=\"#fff\" stroke-width=\"1.5\"/>";
                 // A key's name goes to the left of its star, clear of the scares' names on the right.
                 if (owner[i] == i)
-                    s << "<text x=\"" << Num(c.X(m.at.x) + (m.kind == "key" ? -12 : 9)) << "\" y=\"" << Num(c.Y(m.at.z) + 4)
-                      << "\"" << (m.kind == "key" ? " text-anchor=\"end\" font-weight=\"bold\"" : "") << " fill=\"" << colour
-                      << "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" << Escape(m.label)
-                      << (repeats[i] > 1 ? " ×" + std::to_string(repeats[i]) : std::string()) << "</text>";
+                    s << "<text x=\"" << Num(spots[i].x) << "\" y=\"" << Num(spots[i].y) << "\" text-anchor=\"" << spots[i].anchor
+                      << "\" font-size=\"12\"" << (m.kind == "key" ? " font-weight=\"bold\"" : "") << " fill=\"" << colour
+                      << "\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" << Escape(text(i)) << "</text>";
                 s << "</g>\n";
             }
         s << "</g>\n";
@@ -345,11 +381,10 @@ struct Drawer {
             row("<circle cx=\"8\" cy=\"0\" r=\"6\" fill=\"#7b1fa2\"/>", "scare fired");
             row("<circle cx=\"8\" cy=\"0\" r=\"6\" fill=\"#2e7d32\"/>", "escaped");
             row("<circle cx=\"8\" cy=\"0\" r=\"6\" fill=\"#c62828\"/>", "caught");
-            if (overlay->at) {
-                y += 20;
-                s << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" font-weight=\"bold\">at " << Num(*overlay->at)
-                  << " s</text>\n";
-            }
+            if (overlay->at)
+                row("<circle cx=\"8\" cy=\"0\" r=\"6\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"2\"/><line x1=\"8\" y1=\"0\" "
+                    "x2=\"8\" y2=\"-9\" stroke=\"#000\" stroke-width=\"2\"/>",
+                    "the VR player at " + Num(*overlay->at) + " s");
         }
         s << "</g>\n";
     }

@@ -28,13 +28,33 @@ std::string TriggerName(const std::string& id) {
     return record && !record->Name.empty() ? record->Name : id;
 }
 
-std::string ChosenScenario() {
+ScenarioNode* Scenarios() {
     EnvironmentManager* environments = EnvironmentManager::Get();
     const auto& environment = environments ? environments->GetActiveEnvironmentData() : nullptr;
-    if (!environment || !environment->TriggerMap() || !environment->TriggerMap()->Graph()) return {};
-    auto* node = dynamic_cast<ScenarioNode*>(
+    if (!environment || !environment->TriggerMap() || !environment->TriggerMap()->Graph()) return nullptr;
+    return dynamic_cast<ScenarioNode*>(
         environment->TriggerMap()->Graph()->FirstNodeOfType(ITriggerMapNode::NodeType::ScenarioNode));
-    return node && !node->ChosenScenario().empty() ? TriggerName(node->ChosenScenario()) : std::string();
+}
+
+// The id of the scenario picked for this game on this device, or "" (the VR device is only
+// sent the scenario's trigger).
+std::string ChosenScenario() {
+    ScenarioNode* node = Scenarios();
+    return node ? node->ChosenScenario() : std::string();
+}
+
+// Whether the trigger is one of the scenarios on offer rather than a scare.
+bool IsScenario(const std::string& id) {
+    if (ScenarioNode* node = Scenarios())
+        for (const auto& offered : node->triggerExits)
+            if (offered && offered->Id() == id) return true;
+    return false;
+}
+
+size_t ActiveScares(platform::Runtime& device) {
+    platform::Runtime::Scope scope(device);
+    TriggerController* triggers = TriggerController::Get();
+    return triggers ? triggers->ActiveTriggers().size() : 0;
 }
 }  // namespace
 
@@ -47,10 +67,12 @@ GameReport::GameReport(platform::Runtime& actor, platform::Runtime& director, Ti
         mKeys = data->OnCollectedKeysChanged.Add([this](int found) {
             GameRecord* game = Current();
             if (!game || found <= 0) return;
-            game->keyTimes.push_back(mDirector.time().time - game->startTime);
+            game->keyTimes.push_back(mDirector.time().time);
             mTimeline.Note(mDirector, "key " + std::to_string(found) + " of 3 found");
         });
 }
+
+GameReport::GameReport(platform::Runtime& device, Timeline& timeline) : GameReport(device, device, timeline) {}
 
 GameRecord* GameReport::Current() {
     return mGames.empty() || !mGames.back().result.empty() ? nullptr : &mGames.back();
@@ -70,14 +92,18 @@ void GameReport::OnDirectorState(int state) {
         game.startFrame = mDirector.time().frameCount;
         game.startWall = WallNow();
         mGames.push_back(game);
-        mScaresSeen = 0;
+        // The VR device's list still holds the last game's scares until it shuts them down.
+        mScaresSeen = ActiveScares(mActor);
         return;
     }
     GameRecord* game = Current();
     if (!game) return;
     if (now == GameState::GameLoop) {
-        game->scenario = ChosenScenario();
-        mTimeline.Note(mDirector, "scenario \"" + game->scenario + "\" begins");
+        const std::string chosen = ChosenScenario();
+        if (!chosen.empty()) {
+            game->scenario = TriggerName(chosen);
+            mTimeline.Note(mDirector, "scenario \"" + game->scenario + "\" begins");
+        }
     } else if (now == GameState::EndGame) {
         ActorNetworkedData* data = ActorNetworkedData::Get();
         const auto end = data ? data->EndState() : ActorNetworkedData::GameEndState::NotInitialized;
@@ -102,6 +128,14 @@ void GameReport::Frame() {
     if (active.size() < mScaresSeen) mScaresSeen = 0;  // shut down: the list starts again
     for (; mScaresSeen < active.size(); ++mScaresSeen) {
         const std::string name = TriggerName(active[mScaresSeen]);
+        // The scenario's own graph sets the story going; it is not a scare the Director fired.
+        if (IsScenario(active[mScaresSeen])) {
+            if (game->scenario.empty()) {
+                game->scenario = name;
+                mTimeline.Note(mActor, "scenario \"" + name + "\" begins");
+            }
+            continue;
+        }
         game->scares.push_back(name);
         mTimeline.Note(mActor, "scare \"" + name + "\" plays");
     }
@@ -128,7 +162,8 @@ void GameReport::WatchDoors(GameRecord& game) {
 }
 
 void GameReport::PrintSummary(std::FILE* out) const {
-    std::fprintf(out, "\nsummary: %zu game%s\n", mGames.size(), mGames.size() == 1 ? "" : "s");
+    std::fprintf(out, "\nsummary: %zu game%s (times are game seconds since start-up, the timeline's clock)\n", mGames.size(),
+                 mGames.size() == 1 ? "" : "s");
     int n = 0;
     for (const auto& game : mGames) {
         std::string keys;
@@ -137,12 +172,20 @@ void GameReport::PrintSummary(std::FILE* out) const {
             std::snprintf(buf, sizeof buf, "%skey %zu at %.1f s", i ? ", " : "", i + 1, game.keyTimes[i]);
             keys += buf;
         }
-        std::fprintf(out,
-                     "  game %d: scenario \"%s\"; keys: %s; scares fired: %zu; result: %s; game time %.1f s, %lld frames, "
-                     "%.3f s of wall time\n",
-                     ++n, game.scenario.empty() ? "none chosen" : game.scenario.c_str(), keys.empty() ? "none" : keys.c_str(),
-                     game.scares.size(), game.result.empty() ? "unfinished" : game.result.c_str(), game.gameSeconds,
-                     static_cast<long long>(game.frames), game.wallSeconds);
+        std::string span;
+        {
+            char buf[160];
+            if (game.result.empty())
+                std::snprintf(buf, sizeof buf, "from %.1f s, unfinished", game.startTime);
+            else
+                std::snprintf(buf, sizeof buf, "from %.1f s to %.1f s (%.1f s of game time, %lld frames, %.3f s of wall time)",
+                              game.startTime, game.startTime + game.gameSeconds, game.gameSeconds,
+                              static_cast<long long>(game.frames), game.wallSeconds);
+            span = buf;
+        }
+        std::fprintf(out, "  game %d: scenario \"%s\"; keys: %s; scares fired: %zu; result: %s; %s\n", ++n,
+                     game.scenario.empty() ? "none chosen" : game.scenario.c_str(), keys.empty() ? "none" : keys.c_str(),
+                     game.scares.size(), game.result.empty() ? "unfinished" : game.result.c_str(), span.c_str());
     }
 }
 

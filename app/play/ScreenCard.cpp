@@ -16,6 +16,11 @@ std::string Lower(std::string text) {
     return text;
 }
 
+// A blank to write on ("________"), not something to read.
+bool Blank(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) || c >= 0x80; });
+}
+
 std::string OneLine(std::string text) {
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
@@ -46,7 +51,7 @@ ScreenCard ScreenCard::From(const std::vector<platform::WidgetInfo>& widgets, st
         card.controls.push_back(std::move(c));
     }
     for (const auto& w : widgets) {
-        if (!w.visible || w.kind != "Text" || w.text.empty()) continue;
+        if (!w.visible || w.kind != "Text" || w.text.empty() || Blank(w.text)) continue;
         const bool label = std::any_of(owners.begin(), owners.end(), [&](const platform::WidgetInfo* o) {
             return w.path == o->path || Within(w.path, o->path);
         });

@@ -1,5 +1,6 @@
 #include "app/replay/Replay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -140,6 +141,13 @@ bool ReadReplay(const std::filesystem::path& file, Replay& replay, std::string& 
         return false;
     }
     return ParseReplay(in, file.string(), replay, error);
+}
+
+double EndTime(const Replay& replay) {
+    double end = 0;
+    if (!replay.samples.empty()) end = std::max(end, replay.samples.back()["time"].get<double>());
+    if (!replay.events.empty()) end = std::max(end, replay.events.back()["time"].get<double>());
+    return end;
 }
 
 map::MapOverlay OverlayOf(const Replay& replay, std::optional<double> at) {

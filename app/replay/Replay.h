@@ -28,6 +28,9 @@ struct Replay {
 bool ReadReplay(const std::filesystem::path& file, Replay& replay, std::string& error);
 bool ParseReplay(std::istream& in, const std::string& name, Replay& replay, std::string& error);
 
+// The game time of the replay's last line (0 for a replay with none).
+double EndTime(const Replay& replay);
+
 // The path, marks and door states of a replay, up to `at` when given.
 map::MapOverlay OverlayOf(const Replay& replay, std::optional<double> at);
 

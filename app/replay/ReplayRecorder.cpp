@@ -147,12 +147,6 @@ void ReplayRecorder::PollActorWorld() {
             mKeyStates[i] = state;
             if (data->GetKeyState(i) == ActorNetworkedData::KeyState::Found) Event("actor", "key", {{"index", i}});
         }
-        const std::string end =
-            data->EndState() == ActorNetworkedData::GameEndState::NotInitialized ? "" : platform::EnumName(data->EndState());
-        if (end != mEnd) {
-            mEnd = end;
-            if (!end.empty()) Event("actor", "end", {{"result", end}});
-        }
     }
     if (auto* triggers = TriggerController::Get()) {
         const auto& active = triggers->ActiveTriggers();
@@ -175,10 +169,13 @@ void ReplayRecorder::Sample() {
     if (!mActor.runtime) {
         // The Director's device knows the VR player only from what it was sent.
         platform::Runtime::Scope scope(*mDirector.runtime);
-        if (auto* data = ActorNetworkedData::Get())
+        if (auto* data = ActorNetworkedData::Get()) {
+            mHead = data->ActorPosition;  // where the events of the next tenth of a second are placed
             line["head"] = {{"p", Position(data->ActorPosition)}, {"yaw", Round(data->ActorRotation.y, 0.1)}};
-        else
+        }
+        else {
             line["head"] = {{"p", Position(mHead)}, {"yaw", 0}};
+        }
         Write(line);
         ++mSamples;
         return;
@@ -225,9 +222,25 @@ void ReplayRecorder::Sample() {
     ++mSamples;
 }
 
+// One end a game: the result stays set after the restart, so a second win in a row is the
+// same value again; what marks an end is the device entering EndGame.
+void ReplayRecorder::PollEnd() {
+    platform::Runtime::Scope scope(*Clock());
+    StateMachine* machine = StateMachine::Get();
+    ActorNetworkedData* data = ActorNetworkedData::Get();
+    if (!machine || machine->CurrentState() != GameState::EndGame) {
+        mEnded = false;
+        return;
+    }
+    if (mEnded || !data || data->EndState() == ActorNetworkedData::GameEndState::NotInitialized) return;
+    mEnded = true;
+    Event(Clock() == mActor.runtime ? "actor" : "director", "end", {{"result", platform::EnumName(data->EndState())}});
+}
+
 void ReplayRecorder::Frame() {
     if (!Clock()) return;
     if (mActor.runtime) PollActorWorld();
+    PollEnd();
     Poll(mActor);
     Poll(mDirector);
     if (Now() + 1e-9 >= mNextSample) {

@@ -52,6 +52,7 @@ private:
     ReplayRecorder(std::filesystem::path file, std::FILE* out) : mFile(std::move(file)), mOut(out) {}
     void Poll(Device& d);
     void PollActorWorld();
+    void PollEnd();
     void Sample();
     void Write(const nlohmann::json& line);
     void Event(const std::string& device, const std::string& kind, nlohmann::json fields);
@@ -64,7 +65,7 @@ private:
     Device mActor, mDirector;
     std::vector<int> mKeyStates;
     std::map<std::string, bool> mDoorsLocked;
-    std::string mEnd;
+    bool mEnded = false;  // the end of the game now in EndGame is written
     size_t mScaresSeen = 0;
     double mNextSample = 0;
     platform::Ref<platform::CameraRig> mRig;

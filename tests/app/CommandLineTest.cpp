@@ -22,8 +22,14 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndExitTwo) {
     } cases[] = {
         {"nosuch", 2, {"cabin: unknown command 'nosuch'; the commands are run, play, ", ", check (cabin --help)"}},
         {"plya", 2, {"cabin: unknown command 'plya' (did you mean 'play'?)"}},
-        {"", 2, {"A subcommand is required", "Usage:"}},
-        {"play --frames 0", 2, {"cabin play: --frames: Value 0 not in range 1 to 100000000", "Usage: cabin play"}},
+        {"", 2, {"cabin: expected a command: run, play, ", "Usage: cabin COMMAND [OPTIONS]"}},
+        {"--bogus", 2, {"cabin: unknown option '--bogus': expected a command first (run, play, ", "Usage: cabin COMMAND"}},
+        {"play --frames 0", 2,
+         {"cabin play: --frames: expected a whole number from 1 to 100000000, but 0 is out of range", "Usage: cabin play"}},
+        {"play --frames abc", 2, {"cabin play: --frames: expected a whole number from 1 to 100000000, got 'abc'", "Usage: cabin play"}},
+        {"actor --server 127.0.0.1:1 --seconds soon", 2, {"--seconds: expected a number from 1 to 86400, got 'soon'", "Usage: cabin actor"}},
+        {"map --out x.svg --replay README.md --at x", 2, {"--at: expected a number of 0 or more, got 'x'", "Usage: cabin map"}},
+        {"rooms --port abc", 2, {"cabin rooms: --port: expected a number, got 'abc'", "Usage: cabin rooms"}},
         {"play --bogus", 2, {"The following argument was not expected: --bogus", "Usage: cabin play"}},
         {"run --role nobody --scene Start", 2, {"nobody not in {actor,director}", "Usage: cabin run"}},
         {"run --scene Nowhere --frames 1", 2, {"run: no scene 'Nowhere' in content; the scenes are 03_Audio, 04_LoadingScreen,"}},
@@ -61,6 +67,29 @@ TEST(CommandLine, TheContentFolderIsFoundOrTheLookSaysWhere) {
     EXPECT_TRUE(badOption.Says("cabin: the content folder '/no/such/folder' (--content) does not exist")) << badOption.output;
 }
 
+// map, scene and graph find the content as every command does ($CABIN_CONTENT here, started
+// outside the source tree), and a scene that is not there names the folder searched.
+TEST(CommandLine, MapSceneAndGraphFindTheContentAsEveryCommandDoes) {
+    testing_support::TempContent elsewhere;
+    const std::string game = "CABIN_CONTENT='" + std::string(CABIN_SOURCE_DIR) + "/content'";
+    const std::string svg = (elsewhere.root() / "cabin.svg").string();
+    for (const std::string args : {"map --out " + svg, std::string("scene --scene Cabin"), std::string("graph BooksFall")}) {
+        const auto r = RunCabin(CabinRun{args, elsewhere.root(), game});
+        EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.output;
+    }
+    testing_support::TempContent bare;
+    bare.Write("Scenes/Start.json", R"({"objects": []})");
+    const std::string other = "CABIN_CONTENT='" + bare.root().string() + "'";
+    const auto map = RunCabin(CabinRun{"map --out " + svg, elsewhere.root(), other});
+    EXPECT_EQ(map.exitCode, 1) << map.output;
+    EXPECT_TRUE(map.Says("cabin map: the scene 'Cabin' did not load from the content folder " + bare.root().string() +
+                         " (its scenes: Start)"))
+        << map.output;
+    const auto scene = RunCabin(CabinRun{"scene --scene Cabin", elsewhere.root(), other});
+    EXPECT_EQ(scene.exitCode, 1) << scene.output;
+    EXPECT_TRUE(scene.Says("the content folder " + bare.root().string())) << scene.output;
+}
+
 // A clean play shows no warnings but the game's own notices (the key manager announces its keys
 // on every device, the VR menu its page, the knock hint that it waits for the Director); its log
 // lines, when asked for, name the device and its time.
@@ -86,6 +115,8 @@ TEST(CommandLine, ACleanPlayPrintsNoWarningsAndVerboseLinesNameDeviceAndTime) {
                 << line << "\n" << quiet.output;
     EXPECT_FALSE(quiet.Says("[error]")) << quiet.output;
     EXPECT_FALSE(quiet.Says("[info]")) << quiet.output;
+    // The closing lines say so, so a newcomer need not read the warnings to know.
+    EXPECT_TRUE(quiet.Says("play: no problems (")) << quiet.output;
 
     const auto verbose = RunCabin("play --verbose --lose");
     EXPECT_EQ(verbose.exitCode, 0) << verbose.output;

@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/ChildProcess.h"
 
@@ -124,4 +127,103 @@ TEST(PlayCommand, ABadServerAddressEndsWithOneLine) {
     const Result r = RunCabin("play --frames 200 --server nowhere");
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.output.find("Room server address 'nowhere' is not HOST:PORT"), std::string::npos) << r.output;
+}
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+struct SummaryGame {
+    double from = -1, to = -1;
+    int scares = -1;
+    std::vector<double> keys;
+};
+
+// The summary's game lines: "game N: ...; keys: key 1 at A s, ...; scares fired: S; ...; from B s to C s (...)".
+std::vector<SummaryGame> SummaryGames(const std::string& output) {
+    std::vector<SummaryGame> games;
+    const std::regex line(R"(  game \d+: .*keys: ([^;]*); scares fired: (\d+); result: \w+; from ([0-9.]+) s to ([0-9.]+) s)");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
+        SummaryGame g;
+        g.scares = std::stoi((*it)[2]);
+        g.from = std::stod((*it)[3]);
+        g.to = std::stod((*it)[4]);
+        const std::string keys = (*it)[1];
+        const std::regex key(R"(key \d at ([0-9.]+) s)");
+        for (auto k = std::sregex_iterator(keys.begin(), keys.end(), key); k != std::sregex_iterator(); ++k)
+            g.keys.push_back(std::stod((*k)[1]));
+        games.push_back(g);
+    }
+    return games;
+}
+
+}  // namespace
+
+// Two games lost in a row: each game's summary counts its own scares (the VR device's list runs
+// on across games), and the replay and its map hold both ends, not only the first.
+TEST(PlayCommand, EachGameCountsItsOwnScaresAndTheReplayHoldsEveryEnd) {
+    if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
+    const auto folder = std::filesystem::temp_directory_path() / ("cabin-two-ends-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const Result r = RunCabin("play --games 2 --lose --record " + (folder / "replay.jsonl").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string replay = ReadAll(folder / "replay.jsonl");
+    EXPECT_EQ(Occurrences(replay, "\"kind\":\"end\""), 2u) << replay.substr(0, 3000);
+    const auto games = SummaryGames(r.output);
+    ASSERT_EQ(games.size(), 2u) << r.output;
+    // The replay's scare events in each game's span, on the same clock; the scenario's own is no scare.
+    const std::regex scare(R"("kind":"scare","name":"[^"]*","t":"event","time":([0-9.]+))");
+    for (const auto& game : games) {
+        int inSpan = 0;
+        for (auto it = std::sregex_iterator(replay.begin(), replay.end(), scare); it != std::sregex_iterator(); ++it) {
+            const double time = std::stod((*it)[1]);
+            inSpan += time >= game.from - 0.05 && time <= game.to + 0.05 ? 1 : 0;
+        }
+        EXPECT_EQ(game.scares, inSpan - 1) << "from " << game.from << " to " << game.to << "\n" << r.output;
+    }
+    const Result map = RunCabin("map --replay " + (folder / "replay.jsonl").string() + " --out " + (folder / "map.svg").string());
+    EXPECT_EQ(map.exitCode, 0) << map.output;
+    EXPECT_EQ(Occurrences(ReadAll(folder / "map.svg"), "<title>lost caught at "), 2u);
+    std::filesystem::remove_all(folder);
+}
+
+// One clock: the summary's times are the replay's, so the map drawn at the moment the summary
+// gives for key 1 shows key 1 and a moment before it does not; past the end is an error.
+TEST(PlayCommand, TheSummaryAndTheMapShareOneClock) {
+    if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
+    const auto folder = std::filesystem::temp_directory_path() / ("cabin-one-clock-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    const std::string file = (folder / "replay.jsonl").string();
+    const Result r = RunCabin("play --record " + file);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("(times are game seconds since start-up, the timeline's clock)"), std::string::npos) << r.output;
+    const auto games = SummaryGames(r.output);
+    ASSERT_EQ(games.size(), 1u) << r.output;
+    ASSERT_EQ(games[0].keys.size(), 3u) << r.output;
+    const double key1 = games[0].keys[0];
+    EXPECT_GT(key1, games[0].from);
+    EXPECT_LT(games[0].keys[2], games[0].to);
+    char at[32];
+    std::snprintf(at, sizeof at, "%.1f", key1 + 0.1);
+    const std::string svg = (folder / "at.svg").string();
+    ASSERT_EQ(RunCabin("map --replay " + file + " --at " + at + " --out " + svg).exitCode, 0);
+    EXPECT_NE(ReadAll(svg).find("<title>key key 1 at "), std::string::npos) << "at " << at;
+    std::snprintf(at, sizeof at, "%.1f", key1 - 1.0);
+    ASSERT_EQ(RunCabin("map --replay " + file + " --at " + at + " --out " + svg).exitCode, 0);
+    EXPECT_EQ(ReadAll(svg).find("<title>key key 1 at "), std::string::npos) << "at " << at;
+
+    const Result late = RunCabin("map --replay " + file + " --at 5000 --out " + svg);
+    EXPECT_EQ(late.exitCode, 1) << late.output;
+    EXPECT_NE(late.output.find("cabin map: --at 5000 is past the end of the replay, which runs from 0 to "), std::string::npos)
+        << late.output;
+    std::filesystem::remove_all(folder);
 }

@@ -114,9 +114,11 @@ void WinThenLose(const std::string& server) {
         ASSERT_EQ(games.size(), 2u);
         EXPECT_EQ(games[0].result, "ActorWon");
         ASSERT_EQ(games[0].keyTimes.size(), 3u);
+        // Key times are on the devices' clock, seconds since start-up, as the game's start is.
+        EXPECT_LT(games[0].startTime, games[0].keyTimes[0]);
         EXPECT_LT(games[0].keyTimes[0], games[0].keyTimes[1]);
         EXPECT_LT(games[0].keyTimes[1], games[0].keyTimes[2]);
-        EXPECT_LT(games[0].keyTimes[2], games[0].gameSeconds);
+        EXPECT_LT(games[0].keyTimes[2], games[0].startTime + games[0].gameSeconds);
         EXPECT_EQ(games[1].result, "ActorLost");
         EXPECT_TRUE(games[1].keyTimes.empty());
         // Each game takes the next story, and scares play in it.

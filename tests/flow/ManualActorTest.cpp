@@ -65,6 +65,12 @@ TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToThe
         EXPECT_EQ(told.find("cannot be pressed"), std::string::npos) << told;
         EXPECT_EQ(told.find("You see no"), std::string::npos) << told;
         EXPECT_EQ(told.find("No button"), std::string::npos) << told;
+        // Each thing done with the headset is answered; blanks to write on are no text to read.
+        for (const char* answer : {"You step towards the torch", "You let go of what your right hand holds.",
+                                   "You hold a trigger and swing your arms for 4 s, backwards.", "You press B: the way you move switches.",
+                                   "You aim the right stick ", "You turn left on the right stick.", "You turn right on the right stick."})
+            EXPECT_NE(told.find(answer), std::string::npos) << answer << "\n" << told;
+        EXPECT_EQ(told.find("|  ___"), std::string::npos) << told;
 
         ASSERT_TRUE(DirectorToJoinRoom());
         ASSERT_TRUE(TypeAndJoin(Lower(room)));

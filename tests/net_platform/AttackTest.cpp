@@ -187,7 +187,8 @@ TEST(RoomAttack, AFloodingPartnerIsDroppedAndTheVrPlayerCarriesOn) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
     Rooms rooms;
     ASSERT_TRUE(rooms.Listening()) << rooms.child.Output();
-    CabinChild actor({"actor", "--server", rooms.Address(), "--seconds", "50", "--user-data", Scratch("actor-data").string()},
+    // Both play the game to its end once the Director is in; a lost one is the short one.
+    CabinChild actor({"actor", "--server", rooms.Address(), "--lose", "--seconds", "120", "--user-data", Scratch("actor-data").string()},
                      Scratch("actor.log"));
     ASSERT_TRUE(actor.WaitFor("reads out the room name", 40s)) << actor.Output();
     const std::string room = SpokenRoomName(actor.Output());
@@ -234,11 +235,12 @@ TEST(RoomAttack, AFloodingPartnerIsDroppedAndTheVrPlayerCarriesOn) {
     ASSERT_FALSE(second.empty()) << actor.Output();
     const std::string timeline = actor.Output();
     EXPECT_NE(timeline.find("VR_GameLoop", timeline.find("reads out the room name")), std::string::npos) << timeline;
-    CabinChild director({"director", "--server", rooms.Address(), "--room", second, "--seconds", "40", "--user-data",
+    CabinChild director({"director", "--server", rooms.Address(), "--room", second, "--lose", "--seconds", "80", "--user-data",
                          Scratch("director-data").string()},
                         Scratch("director.log"));
-    EXPECT_EQ(director.Wait(45s), 0) << director.Output();
+    EXPECT_EQ(director.Wait(90s), 0) << director.Output();
     EXPECT_EQ(actor.Wait(20s), 0) << actor.Output();
+    EXPECT_TRUE(actor.Has("actor: 1 game played, each lost")) << actor.Output();
     EXPECT_FALSE(rooms.child.Has("cannot keep up")) << rooms.child.Output();
     EXPECT_FALSE(rooms.child.Has("dropping 127.0.0.1")) << rooms.child.Output();
 }

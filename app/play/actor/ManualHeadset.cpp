@@ -1,5 +1,6 @@
 #include "app/play/actor/ManualHeadset.h"
 
+#include <cstdio>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -104,10 +105,12 @@ bool ManualHeadset::Grab(const std::string& what, std::string& answer) {
     const Vec3 at = thing->transform().position();
     if (mHands->InReach(at)) {
         mHands->Grab(Hand::Right, at);
+        answer = "You grip the " + what + " in your right hand.\n";
         return true;
     }
     mHands->StepTowards(at);
     mReaching.Reset(thing);
+    answer = "You step towards the " + what + " and reach for it.\n";
     return true;
 }
 
@@ -115,6 +118,7 @@ bool ManualHeadset::Run(const std::string& verb, const std::string& rest, std::s
     const std::string arg = Lower(rest);
     if (verb == "grab" || verb == "take") return Grab(arg, answer);
     if ((verb == "let" && arg == "go") || verb == "drop" || verb == "release") {
+        answer = mHands->Holding(Hand::Right) ? "You let go of what your right hand holds.\n" : "Your right hand holds nothing.\n";
         mHands->Release(Hand::Right);
         mHands->Rest(Hand::Right);
         return true;
@@ -133,15 +137,24 @@ bool ManualHeadset::Run(const std::string& verb, const std::string& rest, std::s
             else if (const double s = std::atof(word.c_str()); s > 0 && s <= 60) seconds = s;
         }
         mLegs->Walk(Facing() + turn, seconds);
+        char line[96];
+        std::snprintf(line, sizeof line, "You hold a trigger and swing your arms for %.0f s%s.\n", seconds,
+                      turn == 180 ? ", backwards" : turn < 0 ? ", to the left" : turn > 0 ? ", to the right" : "");
+        answer = line;
         return true;
     }
     if (verb == "switch") {
         mLegs->SwitchMovement();
+        answer = "You press B: the way you move switches.\n";
         return true;
     }
     if (verb == "teleport") {
         const float metres = static_cast<float>(std::atof(arg.c_str()));
-        mLegs->Teleport(metres > 0.3f && metres <= 10 ? metres : cDefaultTeleportMetres);
+        const float distance = metres > 0.3f && metres <= 10 ? metres : cDefaultTeleportMetres;
+        mLegs->Teleport(distance);
+        char line[96];
+        std::snprintf(line, sizeof line, "You aim the right stick %.1f m ahead and let go.\n", distance);
+        answer = line;
         return true;
     }
     if (verb == "turn") {
@@ -150,14 +163,17 @@ bool ManualHeadset::Run(const std::string& verb, const std::string& rest, std::s
             return true;
         }
         mLegs->Turn(arg == "right");
+        answer = "You turn " + arg + " on the right stick.\n";
         return true;
     }
     if (verb == "menu") {
         mLegs->PressMenu();
+        answer = "You press the menu button.\n";
         return true;
     }
     if (verb == "belt") {
         mHands->PressInventory();
+        answer = "You press the belt button.\n";
         return true;
     }
     return false;

@@ -1,0 +1,37 @@
+// LabelLayout: where a map's texts go so that none covers another. Each text is measured the
+// way a sans-serif face sets it (an estimate: 0.6 em a character, 0.8 em above the baseline,
+// 0.25 em below), and takes the first of its candidate spots that is still free.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cabin::map {
+
+struct TextBox {
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool Overlaps(const TextBox& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+// One spot a text may take: its baseline point and its SVG text-anchor.
+struct TextSpot {
+    double x = 0, y = 0;
+    const char* anchor = "start";  // "start", "middle" or "end"
+};
+
+// The box `text` covers at `spot` in `fontSize` pixels.
+TextBox MeasureText(const std::string& text, double fontSize, const TextSpot& spot);
+
+class LabelLayout {
+public:
+    // A text that stays where it is (a room's name); later ones keep clear of it.
+    void Fix(const std::string& text, double fontSize, const TextSpot& spot);
+    // The first free spot of `candidates` (never empty), taken; the first when none is free.
+    TextSpot Place(const std::string& text, double fontSize, const std::vector<TextSpot>& candidates);
+
+private:
+    bool Free(const TextBox& box) const;
+    std::vector<TextBox> mTaken;
+};
+
+}  // namespace cabin::map
