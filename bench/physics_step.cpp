@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/bench_load.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
@@ -16,6 +17,7 @@
 #include "platform/physics/SphereCollider.h"
 
 using namespace platform;
+using cabin::bench::ReportLoad;
 
 namespace {
 
@@ -140,9 +142,11 @@ void BM_PhysicsStepPeerScene(benchmark::State& state) {
     for (int r = 0; r < 4; ++r) rays.push_back({{r * 10.0f + 2, 10, 2}, {r * 10.0f + 20, -1, 22}});
     const float dt = 1.0f / 90.0f;
     for (int i = 0; i < 100; ++i) world.FixedStep(dt);  // the peer's warm-up frames
+    const bool withRays = state.range(0) != 0;
     int hits = 0;
     for (auto _ : state) {
         world.FixedStep(dt);
+        if (!withRays) continue;
         world.SyncTransforms();
         for (const auto& [from, to] : rays) {
             RaycastHit hit;
@@ -151,8 +155,10 @@ void BM_PhysicsStepPeerScene(benchmark::State& state) {
         }
     }
     state.counters["ray_hits_per_step"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    ReportLoad(state);
 }
-BENCHMARK(BM_PhysicsStepPeerScene)->Unit(benchmark::kMicrosecond);
+// rays:0 is the step alone, to set against the peer's server step (p50_server_step_us).
+BENCHMARK(BM_PhysicsStepPeerScene)->ArgName("rays")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

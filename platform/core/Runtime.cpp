@@ -24,7 +24,6 @@ double WallSeconds() {
 }
 constexpr int kUpdate = 0, kFixed = 1, kLate = 2;
 constexpr int kMaxFixedStepsPerFrame = 8;
-constexpr size_t kPrefetchAhead = 8;
 }  // namespace
 
 Runtime* Runtime::Current() { return tCurrent; }
@@ -144,14 +143,6 @@ void Runtime::RunList(int list) {
     ++mIterating[list];
     const size_t n = items.size();
     for (size_t i = 0; i < n; ++i) {
-        // Components are scattered over the heap: ask for the ones a few calls ahead (their
-        // table pointer and their flags, two lines) so a large scene's walk does not wait on
-        // memory for each one.
-        if (i + kPrefetchAhead < n)
-            if (const Component* ahead = items[i + kPrefetchAhead]) {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-            }
         Component* c = items[i];
         if (!c || !c->mStarted) continue;
         switch (list) {
