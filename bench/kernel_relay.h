@@ -1,7 +1,9 @@
-// The kernel's floor for a relay: plain C on a UDP socket, nothing but recvmmsg and sendmmsg
-// forwarding each datagram to its room's receiver; no framing, no acknowledgements, no rooms
-// beyond a table. Wire: byte 0 'R' (a receiver says where it listens) or 'S' (a call), bytes
-// 1-2 the room. What a relay of ours costs beyond this is its own.
+// The kernel's floor for a relay: plain C on a UDP socket, nothing but recvmmsg and sendmmsg;
+// no framing, no acknowledgements, no rooms beyond a table. Wire: byte 0 'R' (a receiver says
+// where it listens) or 'S' (a call), bytes 1-2 the room. With coalesce 0 each datagram is
+// forwarded as it came; with coalesce 1 the calls one read brought for a receiver leave in one
+// datagram (up to KERNEL_RELAY_BYTES), as a relay that packs a pass's calls per peer does.
+// What a relay of ours costs beyond this is its own.
 #pragma once
 
 #include <netinet/in.h>
@@ -17,8 +19,9 @@ struct KernelRelay {
     int fd;
     volatile int stop;
     unsigned long long received;
-    unsigned long long forwarded;
+    unsigned long long forwarded;  /* datagrams sent */
     unsigned long long reads;
+    int coalesce;
 };
 
 // Binds 127.0.0.1 on a free port; returns the port, 0 on failure.
@@ -45,11 +48,14 @@ static inline void kernel_relay_run(struct KernelRelay* r) {
     static struct sockaddr_in receivers[KERNEL_RELAY_ROOMS];
     static unsigned char known[KERNEL_RELAY_ROOMS];
     static unsigned char bufs[KERNEL_RELAY_BATCH][KERNEL_RELAY_BYTES];
+    static unsigned char packed[KERNEL_RELAY_BATCH][KERNEL_RELAY_BYTES];
+    static int slotOf[KERNEL_RELAY_ROOMS];  /* room -> its packed datagram in this read, or -1 */
     struct sockaddr_in from[KERNEL_RELAY_BATCH];
     struct iovec inv[KERNEL_RELAY_BATCH], outv[KERNEL_RELAY_BATCH];
     struct mmsghdr in[KERNEL_RELAY_BATCH], out[KERNEL_RELAY_BATCH];
     int i, n, m, sent, k;
     memset(known, 0, sizeof known);
+    for (i = 0; i < KERNEL_RELAY_ROOMS; ++i) slotOf[i] = -1;
     memset(in, 0, sizeof in);
     memset(out, 0, sizeof out);
     for (i = 0; i < KERNEL_RELAY_BATCH; ++i) {
@@ -79,11 +85,25 @@ static inline void kernel_relay_run(struct KernelRelay* r) {
                 continue;
             }
             if (!known[room]) continue;
+            if (r->coalesce) {
+                int slot = slotOf[room];
+                if (slot >= 0 && outv[slot].iov_len + in[i].msg_len <= KERNEL_RELAY_BYTES) {
+                    memcpy(packed[slot] + outv[slot].iov_len, bufs[i], in[i].msg_len);
+                    outv[slot].iov_len += in[i].msg_len;
+                    continue;
+                }
+                memcpy(packed[m], bufs[i], in[i].msg_len);
+                slotOf[room] = m;
+                outv[m].iov_base = packed[m];
+            } else {
+                outv[m].iov_base = bufs[i];
+            }
             out[m].msg_hdr.msg_name = &receivers[room];
-            outv[m].iov_base = bufs[i];
             outv[m].iov_len = in[i].msg_len;
             ++m;
         }
+        for (i = 0; i < n; ++i)
+            if (in[i].msg_len >= 3) slotOf[((unsigned)bufs[i][1] | ((unsigned)bufs[i][2] << 8)) % KERNEL_RELAY_ROOMS] = -1;
         for (sent = 0; sent < m; sent += k) {
             k = sendmmsg(r->fd, out + sent, (unsigned)(m - sent), 0);
             if (k <= 0) break;
