@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "bench/bench_load.h"
@@ -144,8 +145,11 @@ void BM_PhysicsStepPeerScene(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) world.FixedStep(dt);  // the peer's warm-up frames
     const bool withRays = state.range(0) != 0;
     int hits = 0;
+    std::vector<double> steps;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         world.FixedStep(dt);
+        steps.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         if (!withRays) continue;
         world.SyncTransforms();
         for (const auto& [from, to] : rays) {
@@ -155,6 +159,9 @@ void BM_PhysicsStepPeerScene(benchmark::State& state) {
         }
     }
     state.counters["ray_hits_per_step"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    // The median step, the peer's own statistic (p50_server_step_us).
+    std::sort(steps.begin(), steps.end());
+    state.counters["p50_step_us"] = steps.empty() ? 0.0 : steps[steps.size() / 2];
     ReportLoad(state);
 }
 // rays:0 is the step alone, to set against the peer's server step (p50_server_step_us).

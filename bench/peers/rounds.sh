@@ -29,8 +29,9 @@ ours_physics() {
     --benchmark_report_aggregates_only=true --benchmark_format=json 2>/dev/null |
     python3 -c 'import json,sys
 d=json.load(sys.stdin)["benchmarks"]
-m={b["run_name"]:b["real_time"] for b in d if b.get("aggregate_name")=="median"}
-print("step_alone_us=%.1f with_rays_us=%.1f" % (m["BM_PhysicsStepPeerScene/rays:0"], m["BM_PhysicsStepPeerScene/rays:1"]))'
+m={b["run_name"]:b for b in d if b.get("aggregate_name")=="median"}
+a, w = m["BM_PhysicsStepPeerScene/rays:0"], m["BM_PhysicsStepPeerScene/rays:1"]
+print("step_alone_us=%.1f step_alone_p50_us=%.1f with_rays_us=%.1f" % (a["real_time"], a["p50_step_us"], w["real_time"]))'
 }
 peer_physics() {
   (cd "$PEER/b2" && sed "s/@ENGINE@/Bullet/" project.godot.in > project.godot &&
@@ -39,7 +40,7 @@ peer_physics() {
 ours_throughput() {
   "$BENCH/net_relay_floor" --benchmark_format=json 2>/dev/null | python3 -c 'import json,sys
 b=json.load(sys.stdin)["benchmarks"][0]
-print("cabin_per_s=%.0f floor_per_s=%.0f relay_over_floor=%.3f" % (b["cabin_delivered_per_s"], b["floor_delivered_per_s"], b["relay_over_floor"]))' | tail -1
+print("cabin_per_s=%.0f floor_per_s=%.0f relay_over_floor=%.3f relay_over_floor_per_cpu_s=%.3f" % (b["cabin_delivered_per_s"], b["floor_packed_per_s"], b["relay_over_floor"], b["relay_over_floor_per_cpu_s"]))' | tail -1
 }
 peer_throughput() { bash "$HERE/peer_saturate.sh" "$PEER" 100 | tail -1; }
 
@@ -57,17 +58,17 @@ ours, peer = rows("ours"), rows("peer")
 med = lambda rs, k: statistics.median(float(r[k]) for r in rs if k in r) if any(k in r for r in rs) else None
 print("median load: ours %s, peer %s" % (med(ours, "load"), med(peer, "load")))
 if figure == "physics":
-    a, w = med(ours, "step_alone_us"), med(ours, "with_rays_us")
-    print("ours: step alone %.1f us, with rays %.1f us" % (a, w))
+    a, a50, w = med(ours, "step_alone_us"), med(ours, "step_alone_p50_us"), med(ours, "with_rays_us")
+    print("ours: step alone mean %.1f us, p50 %.1f us; with rays mean %.1f us" % (a, a50, w))
     if peer:
         ps, pm = med(peer, "p50_server_step_us"), med(peer, "mean_step_us")
-        ratios = [float(o["step_alone_us"]) / float(p["p50_server_step_us"]) for o, p in zip(ours, peer)]
+        ratios = [float(o["step_alone_p50_us"]) / float(p["p50_server_step_us"]) for o, p in zip(ours, peer)]
         print("peer: server step p50 %.1f us, whole step mean %.1f us" % (ps, pm))
-        print("step alone / peer server step: %.2f (rounds %s; target <= 0.5)" % (statistics.median(ratios), ", ".join("%.2f" % x for x in ratios)))
+        print("step alone p50 / peer server step p50: %.2f (rounds %s; target <= 0.5)" % (statistics.median(ratios), ", ".join("%.2f" % x for x in ratios)))
         print("with rays / peer whole step: %.2f" % (w / pm))
 else:
     c, f = med(ours, "cabin_per_s"), med(ours, "floor_per_s")
-    print("ours: %.0f/s, kernel floor %.0f/s, relay/floor %.2f (target >= 0.7)" % (c, f, med(ours, "relay_over_floor")))
+    print("ours: %.0f/s, kernel floor (packed) %.0f/s, relay/floor %.2f, per relay cpu-second %.2f (target >= 0.7)" % (c, f, med(ours, "relay_over_floor"), med(ours, "relay_over_floor_per_cpu_s")))
     if peer:
         p = med(peer, "best_recv_rate_per_s")
         ratios = [float(o["cabin_per_s"]) / float(q["best_recv_rate_per_s"]) for o, q in zip(ours, peer)]
