@@ -194,21 +194,17 @@ void PhysicsWorld::Rebuild(Rigidbody& b) {
     }
     const bool kinematic = b.mIsKinematic;
     const float mass = kinematic ? 0.0f : std::max(b.mMass, 1e-4f);
-    // One collider at the body's centre (a crate, a ball) is the body's shape itself: Bullet
-    // then skips the compound's own pass over its children in every pair test.
-    btCollisionShape* shape = s.compound.get();
-    if (s.children.size() == 1 && s.children.front()->center() == Vec3(0)) shape = s.children.front()->mState->shape.get();
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
         if (s.children.empty()) {
             inertia = btVector3(mass, mass, mass) * 0.1f;
         } else {
-            shape->calculateLocalInertia(mass, inertia);
+            s.compound->calculateLocalInertia(mass, inertia);
         }
     }
     const btTransform start = MakeBt(s.written.position, s.written.rotation);
     s.motion = std::make_unique<btDefaultMotionState>(start);
-    btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? s.motion.get() : nullptr, shape, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, kinematic ? s.motion.get() : nullptr, s.compound.get(), inertia);
     info.m_startWorldTransform = start;
     info.m_linearDamping = std::clamp(b.mDrag * 0.02f, 0.0f, 1.0f);
     info.m_angularDamping = std::clamp(b.mAngularDrag * 0.02f, 0.0f, 1.0f);
