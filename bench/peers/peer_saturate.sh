@@ -1,8 +1,8 @@
 #!/bin/bash
 # The peer's remote-call throughput with its server saturated: run_b3_multi.sh (one peer server,
 # CLIENTS peer client processes) with more clients each time until the server's received rate
-# stops rising by 5%, then the best rate and its loss. Copy this into a writable copy of the
-# peer folder (../shared/peers/godot) or pass that copy's path.
+# stops rising by 5%, then the best rate and its loss. run_b3_multi.sh and b3multi/ here are
+# copies of the peer folder's (../shared/peers/godot); PEER_DIR may name another copy.
 # usage: bash peer_saturate.sh [PEER_DIR=.] [BATCH=100] [MAX_CLIENTS=12]
 PEER=${1:-$(cd "$(dirname "$0")" && pwd)}
 BATCH=${2:-100}
