@@ -19,6 +19,7 @@
 #include "app/play/actor/ItemGestures.h"
 #include "app/play/actor/LocomotionGestures.h"
 #include "app/replay/ReplayRecorder.h"
+#include "bench/bench_load.h"
 #include "common/GameState.h"
 #include "common/StateMachine.h"
 #include "platform/core/GameObject.h"
@@ -172,6 +173,7 @@ void ActorFrameInTheCabin(benchmark::State& state) {
             state.counters["frames"] = frame;
             state.counters["walked_m"] = walked;
             state.counters["director_joined"] = c.directorJoined ? 1 : 0;
+            cabin::bench::ReportLoad(state);
         }
         c.actorPilot.reset();
         c.directorPilot.reset();

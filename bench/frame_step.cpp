@@ -2,6 +2,7 @@
 // updating component each.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_load.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -35,6 +36,7 @@ void ThousandObjectsStep(benchmark::State& state) {
     rt.Step();  // starts
     for (auto _ : state) rt.Step();
     state.counters["objects"] = 1000;
+    cabin::bench::ReportLoad(state);
 }
 BENCHMARK(ThousandObjectsStep);
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "app/play/PlaySession.h"
+#include "bench/bench_load.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void WholeGame(benchmark::State& state) {
         state.counters["game_frames"] = frames / games;
         state.counters["game_wall_ms"] = 1000 * gameWall / games;
         state.counters["wall_ms_per_game_minute"] = 1000 * gameWall / (gameSeconds / 60);
+        cabin::bench::ReportLoad(state);
     }
     std::fclose(sink);
     std::filesystem::remove_all(folder);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/play/PlaySession.h"
+#include "bench/bench_load.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void LobbyToPreScenario(benchmark::State& state) {
         if (!session.BothIn(GameState::PreScenario)) state.SkipWithError("the devices did not reach PreScenario");
     }
     state.counters["frames"] = frames;
+    cabin::bench::ReportLoad(state);
     std::fclose(sink);
     std::filesystem::remove_all(folder);
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/bench_load.h"
 #include "bench/net_bench_support.h"
 #include "platform/net/EnetLibrary.h"
 
@@ -160,6 +161,7 @@ static void BM_RelayBesideBareEnetFloor(benchmark::State& state) {
     state.counters["relay_p50_us"] = relay50;
     state.counters["relay_p99_us"] = Percentile(relaySamples, 0.99);
     state.counters["relay_over_floor"] = echo50 > 0 ? relay50 / echo50 : 0.0;
+    ReportLoad(state);
 }
 BENCHMARK(BM_RelayBesideBareEnetFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 

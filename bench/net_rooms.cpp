@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "bench/bench_load.h"
 #include "bench/net_bench_support.h"
 #include "platform/net/RoomWorkers.h"
 
@@ -130,6 +131,10 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
         state.counters["in_flight_last_s"] = samples.back();
         state.counters["busiest_worker_cpu_pct"] = 100.0 * busiest / wall;
         state.counters["all_workers_cpu_pct"] = 100.0 * cpu / wall;
+        // A room's share of the workers' time: flat as rooms or workers grow if nothing grows
+        // faster than linearly.
+        state.counters["worker_cpu_us_per_room_s"] = 1e6 * cpu / wall / rooms;
+        ReportLoad(state);
         state.counters["relayed_over_offered"] = static_cast<double>(relayed) / wall / (4.0 * 90.0 * rooms);
         state.counters["server_datagrams_in_per_s"] = datagramsIn / wall;
         state.counters["server_datagrams_out_per_s"] = datagramsOut / wall;
@@ -142,8 +147,13 @@ static void BM_ThousandRoomsAt90Fps(benchmark::State& state) {
 }
 BENCHMARK(BM_ThousandRoomsAt90Fps)
     ->ArgNames({"rooms", "pass_us", "workers"})
+    ->Args({250, 0, 1})
+    ->Args({500, 0, 1})
     ->Args({1000, 0, 1})
     ->Args({2000, 0, 1})
+    ->Args({1000, 0, 2})
+    ->Args({1500, 0, 3})
+    ->Args({2000, 0, 4})
     ->Args({2000, 0, 2})
     ->Args({4000, 0, 2})
     ->Args({4000, 0, 4})

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "bench/bench_load.h"
 #include "bench/net_bench_support.h"
 
 using namespace platform::net;
@@ -108,6 +109,7 @@ static void BM_RelayThroughput(benchmark::State& state) {
         // Near 64 the server reads a full batch each time: it is the bottleneck, not the clients.
         state.counters["datagrams_per_read"] = reads ? static_cast<double>(datagramsIn) / static_cast<double>(reads) : 0.0;
         state.counters["malformed"] = static_cast<double>(server.server.Stats().malformedDropped.load());
+        ReportLoad(state);
     }
 }
 BENCHMARK(BM_RelayThroughput)

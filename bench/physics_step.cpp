@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
+#include "bench/bench_load.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
@@ -16,6 +18,7 @@
 #include "platform/physics/SphereCollider.h"
 
 using namespace platform;
+using cabin::bench::ReportLoad;
 
 namespace {
 
@@ -140,9 +143,14 @@ void BM_PhysicsStepPeerScene(benchmark::State& state) {
     for (int r = 0; r < 4; ++r) rays.push_back({{r * 10.0f + 2, 10, 2}, {r * 10.0f + 20, -1, 22}});
     const float dt = 1.0f / 90.0f;
     for (int i = 0; i < 100; ++i) world.FixedStep(dt);  // the peer's warm-up frames
+    const bool withRays = state.range(0) != 0;
     int hits = 0;
+    std::vector<double> steps;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         world.FixedStep(dt);
+        steps.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        if (!withRays) continue;
         world.SyncTransforms();
         for (const auto& [from, to] : rays) {
             RaycastHit hit;
@@ -151,8 +159,13 @@ void BM_PhysicsStepPeerScene(benchmark::State& state) {
         }
     }
     state.counters["ray_hits_per_step"] = benchmark::Counter(hits, benchmark::Counter::kAvgIterations);
+    // The median step, the peer's own statistic (p50_server_step_us).
+    std::sort(steps.begin(), steps.end());
+    state.counters["p50_step_us"] = steps.empty() ? 0.0 : steps[steps.size() / 2];
+    ReportLoad(state);
 }
-BENCHMARK(BM_PhysicsStepPeerScene)->Unit(benchmark::kMicrosecond);
+// rays:0 is the step alone, to set against the peer's server step (p50_server_step_us).
+BENCHMARK(BM_PhysicsStepPeerScene)->ArgName("rays")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

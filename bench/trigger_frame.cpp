@@ -4,6 +4,7 @@
 // measured frame carries the same load.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_load.h"
 #include "data/TelvoDataHandler.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -60,6 +61,7 @@ void EveryScareAtOnce(benchmark::State& state) {
         }
     }
     state.counters["scares"] = static_cast<double>(cabin.ids.size());
+    cabin::bench::ReportLoad(state);
 }
 BENCHMARK(EveryScareAtOnce);
 

@@ -82,6 +82,7 @@ private:
     bool mDestroyed = false;
     uint8_t mCallbacks = 0;
     int32_t mSlots[3] = {-1, -1, -1};  // indices in the runtime's update lists
+    int32_t mStartSlot = -1;           // index in the runtime's start queue while queued
 };
 
 // Game code derives from Behaviour; the name says "has an enabled switch and per-frame calls".

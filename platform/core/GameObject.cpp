@@ -68,6 +68,12 @@ std::string GameObject::Path() const {
 
 bool GameObject::IsDead(const Component* c) { return c->mDestroyed; }
 
+void GameObject::SetLayer(int layer) {
+    if (mLayer == layer) return;
+    mLayer = layer;
+    mTransform->MarkMoved();  // the physics filters by layer
+}
+
 void GameObject::SetActive(bool active) {
     if (mActiveSelf == active) return;
     mActiveSelf = active;

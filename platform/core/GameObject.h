@@ -38,7 +38,7 @@ public:
     void SetTag(std::string tag) { mTag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return mTag == tag; }
     int layer() const { return mLayer; }
-    void SetLayer(int layer) { mLayer = layer; }
+    void SetLayer(int layer);
 
     bool activeSelf() const { return mActiveSelf; }
     bool activeInHierarchy() const { return mActiveInHierarchy; }
@@ -142,6 +142,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> mChildren;
     std::string mTag = "Untagged";
     int mLayer = 0;
+    int32_t mRootSlot = -1;  // index in its scene's roots while it is one
     bool mActiveSelf = true;
     bool mActiveInHierarchy = false;
     bool mAttached = false;  // part of a loaded scene: lifecycle calls are delivered

@@ -11,6 +11,7 @@
 #include "platform/core/RoutineTask.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Transform.h"
 
 namespace platform {
 
@@ -163,10 +164,13 @@ void Runtime::ListAdd(int list, Component* c) {
 void Runtime::ListRemove(int list, Component* c) {
     const int32_t slot = c->mSlots[list];
     if (slot < 0) return;
-    mLists[list].items[static_cast<size_t>(slot)] = nullptr;
-    ++mLists[list].holes;
+    auto& l = mLists[list];
+    l.items[static_cast<size_t>(slot)] = nullptr;
+    ++l.holes;
     c->mSlots[list] = -1;
-    ListCompact(list);
+    // Holes are closed by the next pass over the list, or here once they are half of it:
+    // removing many components in one frame stays linear.
+    if (l.holes > l.items.size() / 2) ListCompact(list);
 }
 
 void Runtime::ListCompact(int list) {
@@ -189,6 +193,7 @@ void Runtime::ComponentWentLive(Component* c) {
     if (c->mCallbacks & Component::kLateUpdate) ListAdd(kLate, c);
     if (!c->mStarted && !c->mStartQueued) {
         c->mStartQueued = true;
+        c->mStartSlot = static_cast<int32_t>(mStartQueue.size());
         mStartQueue.push_back(c);
     }
 }
@@ -200,7 +205,9 @@ void Runtime::ComponentLeft(Component* c) {
 void Runtime::ComponentDestroyed(Component* c) {
     ComponentLeft(c);
     if (c->mStartQueued) {
-        std::replace(mStartQueue.begin(), mStartQueue.end(), c, static_cast<Component*>(nullptr));
+        // Not in the queue when its own start pass has taken it (it is then skipped as not live).
+        const size_t slot = static_cast<size_t>(c->mStartSlot);
+        if (slot < mStartQueue.size() && mStartQueue[slot] == c) mStartQueue[slot] = nullptr;
         c->mStartQueued = false;
     }
     StopRoutinesOf(c);
@@ -316,6 +323,24 @@ void Runtime::FlushGraveyard() {
     auto dead = std::move(mGraveyard);
     mGraveyard.clear();
     dead.clear();  // destructors of the dead may bury nothing: their teardown is done
+}
+
+void Runtime::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(mMovedTransforms);
+    for (Transform* t : out)
+        if (t) t->mMovedSlot = -1;
+}
+
+void Runtime::NoteMovedTransform(Transform* t) {
+    t->mMovedSlot = static_cast<int32_t>(mMovedTransforms.size());
+    mMovedTransforms.push_back(t);
+}
+
+void Runtime::ForgetMovedTransform(Transform* t) {
+    const size_t slot = static_cast<size_t>(t->mMovedSlot);
+    if (slot < mMovedTransforms.size() && mMovedTransforms[slot] == t) mMovedTransforms[slot] = nullptr;
+    t->mMovedSlot = -1;
 }
 
 Component* Runtime::FindSingleton(std::type_index type) const {

@@ -26,6 +26,7 @@ class GameObject;
 class Object;
 class SceneManager;
 class Settings;
+class Transform;
 class Random;
 class Quality;
 class Resources;
@@ -132,6 +133,12 @@ public:
     void Bury(std::unique_ptr<GameObject> object);
     void QueueCompact(GameObject* object);
 
+    // Watched transforms that moved since the last take, in the order they moved; an entry may
+    // be null (its transform went). See Transform::Watch.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
+    void NoteMovedTransform(Transform* transform);
+    void ForgetMovedTransform(Transform* transform);
+
 private:
     void ForEachService(void (RuntimeService::*hook)());
     void AdvanceClock();
@@ -153,6 +160,7 @@ private:
     RuntimeOptions mOptions;
     TimeState mTime;
     Logger mLog;
+    std::vector<Transform*> mMovedTransforms;  // before everything that may hold objects
     std::unique_ptr<Settings> mSettings;
     std::unique_ptr<Random> mRandom;
     std::unique_ptr<Quality> mQuality;

@@ -1,7 +1,5 @@
 #include "platform/core/Scene.h"
 
-#include <algorithm>
-
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
@@ -16,7 +14,8 @@ Scene::~Scene() { DestroyAll(); }
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> out;
     out.reserve(mRoots.size());
-    for (auto& r : mRoots) out.push_back(r.get());
+    for (auto& r : mRoots)
+        if (r) out.push_back(r.get());
     return out;
 }
 
@@ -24,7 +23,7 @@ GameObject* Scene::Find(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view head = path.substr(0, slash);
     for (auto& r : mRoots) {
-        if (r->name() != head) continue;
+        if (!r || r->name() != head) continue;
         if (slash == std::string_view::npos) return r.get();
         if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
     }
@@ -35,7 +34,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> root) {
     GameObject* raw = root.get();
     raw->mParent = nullptr;
     raw->transform().PoseChanged();
-    mRoots.push_back(std::move(root));
+    PushRoot(std::move(root));
     raw->SetSceneRecursive(this, mLoaded);
     Runtime::Scope scope(mRuntime);
     raw->RefreshActivation(true);
@@ -47,7 +46,7 @@ void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
         GameObject* raw = root.get();
         raw->mParent = nullptr;
         raw->transform().PoseChanged();
-        mRoots.push_back(std::move(root));
+        PushRoot(std::move(root));
         raw->SetSceneRecursive(this, mLoaded);
         added.push_back(raw);
     }
@@ -56,21 +55,52 @@ void Scene::AddRoots(std::vector<std::unique_ptr<GameObject>> roots) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* root) {
-    auto it = std::find_if(mRoots.begin(), mRoots.end(), [root](auto& p) { return p.get() == root; });
-    if (it == mRoots.end()) return nullptr;
-    auto owned = std::move(*it);
-    mRoots.erase(it);
+    const size_t slot = static_cast<size_t>(root->mRootSlot);
+    if (root->mRootSlot < 0 || slot >= mRoots.size() || mRoots[slot].get() != root) return nullptr;
+    auto owned = std::move(mRoots[slot]);
+    root->mRootSlot = -1;
+    ++mRootHoles;
+    if (mRootHoles > mRoots.size() / 2) CompactRoots();
     return owned;
+}
+
+void Scene::PushRoot(std::unique_ptr<GameObject> root) {
+    root->mRootSlot = static_cast<int32_t>(mRoots.size());
+    mRoots.push_back(std::move(root));
+}
+
+std::vector<std::unique_ptr<GameObject>>& Scene::Roots() {
+    CompactRoots();
+    return mRoots;
+}
+
+void Scene::CompactRoots() {
+    if (mRootHoles == 0) return;
+    size_t w = 0;
+    for (size_t r = 0; r < mRoots.size(); ++r) {
+        if (!mRoots[r]) continue;
+        mRoots[r]->mRootSlot = static_cast<int32_t>(w);
+        if (w != r) mRoots[w] = std::move(mRoots[r]);
+        ++w;
+    }
+    mRoots.resize(w);
+    mRootHoles = 0;
 }
 
 void Scene::DestroyAll() {
     Runtime::Scope scope(mRuntime);
     // Roots may destroy one another in their callbacks; take them one at a time from the back.
-    while (!mRoots.empty()) {
+    for (;;) {
+        while (!mRoots.empty() && !mRoots.back()) {
+            mRoots.pop_back();
+            --mRootHoles;
+        }
+        if (mRoots.empty()) break;
         GameObject* last = mRoots.back().get();
         last->DestroyNow();
         if (!mRoots.empty() && mRoots.back().get() == last) mRoots.pop_back();
     }
+    mRootHoles = 0;
     mLoaded = false;
 }
 

@@ -21,7 +21,7 @@ public:
     int buildIndex() const { return mBuildIndex; }
     int handle() const { return mHandle; }
     bool isLoaded() const { return mLoaded; }
-    int rootCount() const { return static_cast<int>(mRoots.size()); }
+    int rootCount() const { return static_cast<int>(mRoots.size() - mRootHoles); }
     std::vector<GameObject*> GetRootGameObjects() const;
     // Object by path from a root ("Root/Child"), active or not.
     GameObject* Find(std::string_view path) const;
@@ -38,6 +38,10 @@ private:
     // component may look up the whole scene in its Awake.
     void AddRoots(std::vector<std::unique_ptr<GameObject>> roots);
     std::unique_ptr<GameObject> TakeRoot(GameObject* root);
+    void PushRoot(std::unique_ptr<GameObject> root);
+    // The roots in order, without holes (for code that indexes them).
+    std::vector<std::unique_ptr<GameObject>>& Roots();
+    void CompactRoots();
     void DestroyAll();
 
     Runtime& mRuntime;
@@ -45,7 +49,10 @@ private:
     int mBuildIndex;
     int mHandle;
     bool mLoaded = false;
+    // A taken root leaves a hole (each root knows its slot), closed when half the slots are
+    // holes or when the order is read by index: destroying many roots costs each one O(1).
     std::vector<std::unique_ptr<GameObject>> mRoots;
+    size_t mRootHoles = 0;
 };
 
 }  // namespace platform

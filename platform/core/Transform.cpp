@@ -16,8 +16,17 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+Transform::~Transform() {
+    if (mMovedSlot >= 0) gameObject().runtime().ForgetMovedTransform(this);
+}
+
+void Transform::MarkMoved() {
+    if (mWatchers && mMovedSlot < 0) gameObject().runtime().NoteMovedTransform(this);
+}
+
 void Transform::ForgetWorld() {
     mWorld.has = 0;
+    MarkMoved();
     for (auto& child : gameObject().mChildren) child->transform().PoseChanged();
 }
 
@@ -138,7 +147,7 @@ int Transform::GetSiblingIndex() const {
         for (size_t i = 0; i < s.size(); ++i)
             if (s[i].get() == &go) return static_cast<int>(i);
     } else if (go.mScene) {
-        auto& s = go.mScene->mRoots;
+        auto& s = go.mScene->Roots();
         for (size_t i = 0; i < s.size(); ++i)
             if (s[i].get() == &go) return static_cast<int>(i);
     }
@@ -147,13 +156,15 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
     GameObject& go = gameObject();
-    auto* list = go.mParent ? &go.mParent->mChildren : (go.mScene ? &go.mScene->mRoots : nullptr);
+    auto* list = go.mParent ? &go.mParent->mChildren : (go.mScene ? &go.mScene->Roots() : nullptr);
     if (!list) return;
     const int from = GetSiblingIndex();
     index = std::clamp(index, 0, static_cast<int>(list->size()) - 1);
     auto owned = std::move((*list)[static_cast<size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + index, std::move(owned));
+    if (!go.mParent)
+        for (size_t i = 0; i < list->size(); ++i) (*list)[i]->mRootSlot = static_cast<int32_t>(i);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -203,7 +214,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     } else {
         Scene* scene = go.mScene;
         go.mParent = nullptr;
-        scene->mRoots.push_back(std::move(owned));
+        scene->PushRoot(std::move(owned));
     }
     if (worldPositionStays) {
         SetPosition(worldPos);

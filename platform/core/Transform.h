@@ -87,7 +87,20 @@ public:
         if (mWorld.has) ForgetWorld();
     }
 
+    // A service that copies poses elsewhere (the physics) watches the transforms it holds and
+    // reads the ones that moved (Runtime::TakeMovedTransforms) instead of every pose each
+    // frame. A watched transform is listed when its kept world values are forgotten, so the
+    // watcher reads the pose (composedPose) after each take; MarkMoved lists it regardless
+    // (its layer changed).
+    void Watch() { ++mWatchers; }
+    void Unwatch() {
+        if (mWatchers > 0) --mWatchers;
+    }
+    void MarkMoved();
+    ~Transform() override;
+
 private:
+    friend class Runtime;
     // A world value is kept only while its parent's is: an object with nothing kept has nothing
     // kept below it either, which is where forgetting stops.
     enum CachedBits : uint8_t { kMatrix = 1, kRotation = 2, kScale = 4, kPose = 8 };
@@ -104,6 +117,8 @@ private:
     Vec3 mLocalPosition{0, 0, 0};
     Quat mLocalRotation{1, 0, 0, 0};
     Vec3 mLocalScale{1, 1, 1};
+    uint16_t mWatchers = 0;
+    int32_t mMovedSlot = -1;  // index in the runtime's moved list while listed
 };
 
 }  // namespace platform

@@ -44,6 +44,7 @@ void PhysicsWorld::Add(Collider& c) {
     c.mState->id = mNextId++;
     c.mState->dirty = true;
     mColliders.push_back(&c);
+    c.transform().Watch();
     mDirty = true;
 }
 
@@ -51,6 +52,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (c.mWorld != this) return;
     ReleaseObject(c);
     std::erase(mColliders, &c);
+    c.transform().Unwatch();
     c.mWorld = nullptr;
     LeavePairs(c);
 }
@@ -64,6 +66,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
     if (b.mWorld == this) return;
     b.mWorld = this;
     mBodies.push_back(&b);
+    b.transform().Watch();
     MarkDirty(b);
 }
 
@@ -71,6 +74,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
     if (b.mWorld != this) return;
     ReleaseBody(b);
     std::erase(mBodies, &b);
+    b.transform().Unwatch();
     b.mWorld = nullptr;
     // Its colliders become static (or follow another body further up).
     for (Collider* c : mColliders)
@@ -237,46 +241,59 @@ void PhysicsWorld::SyncTransforms() {
         for (size_t i = 0; i < mColliders.size(); ++i)
             if (mColliders[i]->mState->dirty) Rebuild(*mColliders[i]);
     }
-    for (Collider* c : mColliders) {
-        ColliderState& s = *c->mState;
-        if (!s.object) continue;
-        if (c->gameObject().layer() != s.layer) {
-            s.layer = c->gameObject().layer();
-            m->dynamics.getPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(), &m->dispatcher);
-        }
-        const detail::WorldPose pose = detail::PoseOf(c->transform());
-        if (pose == s.pose) continue;
-        if (pose.scale != s.pose.scale) {
-            Rebuild(*c);
-            continue;
-        }
-        s.pose = pose;
-        s.object->setWorldTransform(MakeBt(pose.position + pose.rotation * (c->center() * pose.scale), pose.rotation));
-        m->dynamics.updateSingleAabb(s.object.get());
+    // Only the transforms that moved (or changed layer) since the last sync; each read of a
+    // pose here keeps it, so its next change lists it again.
+    mRuntime.TakeMovedTransforms(mMoved);
+    for (Transform* t : mMoved) {
+        if (!t) continue;
+        GameObject& go = t->gameObject();
+        go.ForEachComponent<Collider>([this](Collider& c) {
+            if (c.mWorld == this) SyncPose(c);
+        });
+        if (Rigidbody* b = go.GetComponent<Rigidbody>(); b && b->mWorld == this) SyncPose(*b);
     }
-    for (Rigidbody* b : mBodies) {
-        BodyState& s = *b->mState;
-        if (!s.body) continue;
-        if (b->gameObject().layer() != s.layer) {
-            s.layer = b->gameObject().layer();
-            m->dynamics.getPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(), &m->dispatcher);
-        }
-        const detail::WorldPose pose = detail::PoseOf(b->transform());
-        if (pose == s.written) continue;
-        if (pose.scale != s.written.scale) {
-            Rebuild(*b);
-            continue;
-        }
-        s.written = pose;
-        const btTransform t = MakeBt(pose.position, pose.rotation);
-        if (b->mIsKinematic) {
-            s.motion->setWorldTransform(t);
-        } else {
-            s.body->setWorldTransform(t);
-            s.body->setInterpolationWorldTransform(t);
-        }
-        m->dynamics.updateSingleAabb(s.body.get());
+}
+
+void PhysicsWorld::SyncPose(Collider& c) {
+    ColliderState& s = *c.mState;
+    if (!s.object) return;
+    if (c.gameObject().layer() != s.layer) {
+        s.layer = c.gameObject().layer();
+        m->dynamics.getPairCache()->cleanProxyFromPairs(s.object->getBroadphaseHandle(), &m->dispatcher);
     }
+    const detail::WorldPose pose = detail::PoseOf(c.transform());
+    if (pose == s.pose) return;
+    if (pose.scale != s.pose.scale) {
+        Rebuild(c);
+        return;
+    }
+    s.pose = pose;
+    s.object->setWorldTransform(MakeBt(pose.position + pose.rotation * (c.center() * pose.scale), pose.rotation));
+    m->dynamics.updateSingleAabb(s.object.get());
+}
+
+void PhysicsWorld::SyncPose(Rigidbody& b) {
+    BodyState& s = *b.mState;
+    if (!s.body) return;
+    if (b.gameObject().layer() != s.layer) {
+        s.layer = b.gameObject().layer();
+        m->dynamics.getPairCache()->cleanProxyFromPairs(s.body->getBroadphaseHandle(), &m->dispatcher);
+    }
+    const detail::WorldPose pose = detail::PoseOf(b.transform());
+    if (pose == s.written) return;
+    if (pose.scale != s.written.scale) {
+        Rebuild(b);
+        return;
+    }
+    s.written = pose;
+    const btTransform t = MakeBt(pose.position, pose.rotation);
+    if (b.mIsKinematic) {
+        s.motion->setWorldTransform(t);
+    } else {
+        s.body->setWorldTransform(t);
+        s.body->setInterpolationWorldTransform(t);
+    }
+    m->dynamics.updateSingleAabb(s.body.get());
 }
 
 void PhysicsWorld::FixedStep(float dt) {

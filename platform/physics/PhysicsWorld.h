@@ -29,6 +29,7 @@ namespace platform {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 class PhysicsWorld : public RuntimeService {
 public:
@@ -111,6 +112,8 @@ private:
 
     void Rebuild(Collider& c);
     void Rebuild(Rigidbody& b);
+    void SyncPose(Collider& c);
+    void SyncPose(Rigidbody& b);
     void ReleaseObject(Collider& c);
     void ReleaseBody(Rigidbody& b);
     void CollectPairs();
@@ -136,6 +139,7 @@ private:
     std::vector<Event> mEvents;
     std::vector<Ref<Collider>> mEventRefs;
     Collision mScratch;
+    std::vector<Transform*> mMoved;
     bool mDirty = false;
     int64_t mQuerySyncFrame = -1;
 };

@@ -308,4 +308,85 @@ TEST_F(EngineTest, CapsuleAndScaledCollidersHaveTheirSize) {
     EXPECT_NEAR(c->bounds().extents.y, 3.0f, 1e-4f);
 }
 
+// The world copies only the poses that moved: every way a script can move a collider must
+// still reach it, between fixed steps or within a frame.
+TEST_F(EngineTest, EveryWayAScriptMovesAColliderReachesTheWorld) {
+    struct Case {
+        const char* name;
+        void (*move)(GameObject& box, GameObject& holder);
+        float distance;  // of a ray from z = 0 along +z at the box's x; 0: no hit
+        int mask = -1;
+    };
+    const Case cases[] = {
+        {"itself", [](GameObject& b, GameObject&) { b.transform().SetPosition(b.transform().position() + Vec3(0, 0, 5)); }, 9.5f},
+        {"its parent", [](GameObject&, GameObject& h) { h.transform().Translate({0, 0, 5}); }, 9.5f},
+        {"there and back", [](GameObject& b, GameObject&) {
+             b.transform().Translate({0, 0, 5});
+             b.transform().Translate({0, 0, -3});
+         }, 6.5f},
+        {"scaled", [](GameObject& b, GameObject&) { b.transform().SetLocalScale({1, 1, 3}); }, 3.5f},
+        {"its layer", [](GameObject& b, GameObject&) { b.SetLayer(5); }, 0.0f, ~(1 << 5)},
+        {"turned away", [](GameObject& b, GameObject&) { b.transform().SetLocalPosition({0, 8, 5}); }, 0.0f},
+    };
+    std::vector<GameObject*> boxes;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* holder = GameObject::Create(std::string("Holder ") + cases[i].name);
+        holder->transform().SetPosition({10.0f * static_cast<float>(i), 0, 0});
+        auto* box = GameObject::Create(cases[i].name, &holder->transform());
+        box->transform().SetLocalPosition({0, 0, 5});
+        box->AddComponent<BoxCollider>();
+        boxes.push_back(box);
+    }
+    rt.Run(3);
+    RaycastHit hit;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        ASSERT_TRUE(Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 50)) << cases[i].name;
+        EXPECT_NEAR(hit.distance, 4.5f, 1e-3f) << cases[i].name;
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) cases[i].move(*boxes[i], *boxes[i]->parent());
+    rt.Step();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 10.0f * static_cast<float>(i);
+        const bool got = Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 50, cases[i].mask);
+        if (cases[i].distance == 0.0f) {
+            EXPECT_FALSE(got) << cases[i].name;
+            continue;
+        }
+        ASSERT_TRUE(got) << cases[i].name;
+        EXPECT_EQ(hit.collider->gameObject().name(), cases[i].name);
+        EXPECT_NEAR(hit.distance, cases[i].distance, 1e-3f) << cases[i].name;
+    }
+
+    // Moved after a query in the same frame: seen there once synced, or on the next frame.
+    boxes[0]->transform().Translate({0, 0, 10});
+    EXPECT_NEAR((Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50), hit.distance), 9.5f, 1e-3f);
+    Physics::SyncTransforms();
+    EXPECT_NEAR((Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 50), hit.distance), 19.5f, 1e-3f);
+}
+
+TEST_F(EngineTest, ABodyTeleportedBetweenStepsStaysWhereItWasPutAndCarriesItsTriggers) {
+    Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto* crate = GameObject::Create("Crate");
+    crate->transform().SetPosition({0, 0.5f, 0});
+    crate->AddComponent<BoxCollider>();
+    auto* body = crate->AddComponent<Rigidbody>();
+    auto* sensor = Box("Sensor", {0, 2.5f, 0}, {0.2f, 0.2f, 0.2f});
+    sensor->GetComponent<BoxCollider>()->SetTrigger(true);
+    sensor->transform().SetParent(&crate->transform());
+    rt.Run(30);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+
+    body->SetUseGravity(false);
+    body->SetVelocity({0, 0, 0});
+    crate->transform().SetPosition({8, 6, 0});
+    rt.Run(2);
+    EXPECT_NEAR(crate->transform().position().x, 8.0f, 1e-3f);
+    EXPECT_NEAR(crate->transform().position().y, 6.0f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({8, 8, -5}, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Sensor");
+    EXPECT_NEAR(hit.distance, 4.9f, 0.05f);
+}
+
 }  // namespace

@@ -148,3 +148,91 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartOnTheNextFrame) {
     EXPECT_EQ(calls[2], "late.Start");
     EXPECT_EQ(calls[3], "late.Update");
 }
+
+namespace {
+
+std::vector<std::string> RootNames(Scene& scene) {
+    std::vector<std::string> names;
+    for (GameObject* go : scene.GetRootGameObjects()) names.push_back(go->name());
+    return names;
+}
+
+// Destroys another object from its Start, before that one has started.
+class StartDestroyer : public Behaviour {
+public:
+    GameObject* victim = nullptr;
+    void Start() override { Object::DestroyImmediate(victim); }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, DestroyingManyInOneFrameKeepsTheOthersInOrder) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        objects.push_back(GameObject::Create(std::to_string(i)));
+        objects.back()->AddComponent<Recorder>()->label = std::to_string(i);
+    }
+    rt.Step();
+    calls.clear();
+    // Every other one destroyed, more made in the same frame, one of them destroyed at once.
+    for (size_t i = 0; i < objects.size(); i += 2) Object::Destroy(objects[i]);
+    GameObject* late = GameObject::Create("late");
+    late->AddComponent<Recorder>()->label = "late";
+    GameObject* gone = GameObject::Create("gone");
+    gone->AddComponent<Recorder>()->label = "gone";
+    Object::DestroyImmediate(gone);
+    rt.Step();
+    Scene& scene = *rt.GetSceneManager().GetActiveScene();
+    EXPECT_EQ(RootNames(scene), (std::vector<std::string>{"1", "3", "5", "7", "9", "11", "late"}));
+    EXPECT_EQ(scene.rootCount(), 7);
+    EXPECT_EQ(objects[5]->transform().GetSiblingIndex(), 2);
+    EXPECT_EQ(late->transform().GetSiblingIndex(), 6);
+    EXPECT_EQ(GameObject::Find("late"), late);
+    EXPECT_EQ(GameObject::Find("4"), nullptr);
+
+    calls.clear();
+    rt.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"1.Update", "3.Update", "5.Update", "7.Update", "9.Update",
+                                               "11.Update", "late.Update", "1.LateUpdate", "3.LateUpdate",
+                                               "5.LateUpdate", "7.LateUpdate", "9.LateUpdate", "11.LateUpdate",
+                                               "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AnObjectDestroyedBeforeItStartsNeverStartsAndTheRestDo) {
+    GameObject* a = GameObject::Create("a");
+    a->AddComponent<Recorder>()->label = "a";
+    GameObject* b = GameObject::Create("b");
+    b->AddComponent<Recorder>()->label = "b";
+    GameObject* killer = GameObject::Create("killer");
+    auto* destroyer = killer->AddComponent<StartDestroyer>();
+    GameObject* c = GameObject::Create("c");
+    c->AddComponent<Recorder>()->label = "c";
+    destroyer->victim = c;  // c is queued after the killer, in the same start pass
+    Object::DestroyImmediate(b);
+    GameObject* d = GameObject::Create("d");
+    d->AddComponent<Recorder>()->label = "d";
+    calls.clear();
+    rt.Step();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.Start", "c.OnDisable", "c.OnDestroy", "d.Start",
+                                               "a.Update", "d.Update", "a.LateUpdate", "d.LateUpdate"}));
+    EXPECT_EQ(RootNames(*rt.GetSceneManager().GetActiveScene()), (std::vector<std::string>{"a", "killer", "d"}));
+}
+
+TEST_F(LifecycleTest, RootsTakenAndPutBackKeepTheirOrder) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 6; ++i) objects.push_back(GameObject::Create(std::to_string(i)));
+    Scene& scene = *rt.GetSceneManager().GetActiveScene();
+    objects[1]->transform().SetParent(&objects[0]->transform());
+    Object::DestroyImmediate(objects[3]);
+    EXPECT_EQ(RootNames(scene), (std::vector<std::string>{"0", "2", "4", "5"}));
+    objects[1]->transform().SetParent(nullptr);
+    objects[5]->transform().SetSiblingIndex(0);
+    EXPECT_EQ(RootNames(scene), (std::vector<std::string>{"5", "0", "2", "4", "1"}));
+    // After a reorder each root is still taken from its own place.
+    Object::DestroyImmediate(objects[2]);
+    Object::DestroyImmediate(objects[5]);
+    EXPECT_EQ(RootNames(scene), (std::vector<std::string>{"0", "4", "1"}));
+    EXPECT_EQ(objects[1]->transform().GetSiblingIndex(), 2);
+    rt.Step();
+    EXPECT_EQ(scene.rootCount(), 3);
+}
