@@ -90,8 +90,9 @@ bool EnetRoomClient::OpenTransport(uint16_t port) {
     return true;
 }
 
-bool EnetRoomClient::MoveTo(uint16_t port) {
+bool EnetRoomClient::MoveTo(uint32_t host, uint16_t port) {
     if (port == 0 || ++mMoves > 2) return false;
+    mServerAddress = host;
     // Nothing else is in flight while a request waits: the old connection can go at once.
     if (mPeer && mTransportUp) enet_peer_disconnect_now(mPeer, static_cast<uint32_t>(protocol::WireDisconnect::ClientLeft));
     CloseTransport();
@@ -287,11 +288,20 @@ bool EnetRoomClient::HandleMessage(const uint8_t* data, size_t size) {
             event.text = std::string(r.Str(mLimits.maxStringBytes));
             break;
         case MsgType::LeftRoom: event.kind = RoomEvent::Kind::LeftRoom; break;
-        case MsgType::Moved: {
+        case MsgType::Moved:
+        case MsgType::MovedTo: {
+            uint32_t host = mServerAddress;
+            if (static_cast<MsgType>(data[0]) == MsgType::MovedTo) {
+                // An IPv4 address only: a server's word never makes this device look a name up.
+                const std::string text(r.Str(cName));
+                ENetAddress address{};
+                if (!r.Ok() || enet_address_set_host_ip(&address, text.c_str()) != 0 || address.host == 0) return false;
+                host = address.host;
+            }
             const uint16_t port = r.U16();
             if (!r.Ok() || !r.AtEnd()) return false;
             if (State() != ClientState::Joining || mRoomRequest.empty()) return true;  // stale
-            if (MoveTo(port)) return true;
+            if (MoveTo(host, port)) return true;
             // Bounced between workers: a broken server; the request fails here.
             Log::Warning("NETWORK: the room server kept moving the room request");
             const bool create = static_cast<MsgType>(mRoomRequest[protocol::cFrameHeaderBytes]) == MsgType::CreateRoom;

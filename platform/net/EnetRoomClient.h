@@ -63,8 +63,8 @@ private:
     void CloseTransport();
     // A new ENet connection to the server's host on port; false (nothing open) when it fails.
     bool OpenTransport(uint16_t port);
-    // The server's worker for the room asked for is on port: go there and ask again.
-    bool MoveTo(uint16_t port);
+    // The server (or worker) for the room asked for is at host and port: go there and ask again.
+    bool MoveTo(uint32_t host, uint16_t port);
 
     EnetClientSettings mSettings;
     _ENetHost* mHost = nullptr;

@@ -41,6 +41,7 @@ struct _ENetEvent;
 namespace platform::net {
 
 class DatagramBatch;
+class RoomDirectory;
 
 struct RoomServerSettings {
     std::string bindAddress = "127.0.0.1";
@@ -113,6 +114,15 @@ struct RoomServerSettings {
     double callBytesPerSecond = 512.0 * 1024;
     double callByteBurst = 512.0 * 1024;
 
+    // The directory (redis://HOST:PORT[/DB]) shared with the other servers of the region: room
+    // names are claimed there and a create or join of a room another server holds moves the
+    // client to it. Empty: this server holds every room of its regions alone.
+    std::string directory;
+    // This server's address as clients reach it, told to clients moved here (the bind address
+    // when empty; needed when binding every address).
+    std::string advertise;
+    double directoryLeaseSeconds = 3.0;
+
     // Lifts the per-address budgets, for venues where many players share one address.
     void TrustLan();
     // Told one line for each connect, room created, joined or left, refused create or join (with
@@ -145,6 +155,9 @@ struct RoomServerStats {
     std::atomic<uint64_t> datagramReads{0};
     std::atomic<uint64_t> datagramWrites{0};
     std::atomic<uint64_t> datagramsLostOnSend{0};  // refused by the kernel (its send buffer full)
+    std::atomic<uint64_t> directoryBusy{0};  // creates and joins refused while the directory was away
+    std::atomic<uint64_t> movedAway{0};      // creates and joins sent to another server or worker
+    std::atomic<uint64_t> roomsLost{0};      // rooms closed since another server holds their name now
 };
 
 class RoomServer {
@@ -196,6 +209,10 @@ private:
     bool OnRpc(Session& session, const uint8_t* data, size_t size);
     void Malformed(Session& session, const char* what);
     void RemoveFromRoom(Session& session);
+    // Sends a create or join on to the server that holds (or is to make) its room.
+    void MoveToServer(Session& session, bool create, const std::string& host, uint16_t port, std::string_view name);
+    // Renews the directory lease; closes the rooms whose names another server holds now.
+    void RenewDirectory();
     void Kick(Session& session, uint32_t code, const std::string& why);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     // A datagram that asks for a new connection; false to drop it unseen by ENet.
@@ -223,6 +240,7 @@ private:
     void ShrinkSlots(size_t host);
     size_t HostIndex(const _ENetHost* host) const;
     void CloseHosts(bool notify);
+    bool StartDirectory();
 
     RoomServerSettings mSettings;
     RoomServerStats mStats;
@@ -235,7 +253,9 @@ private:
     std::vector<uint16_t> mPorts;
     std::vector<uint16_t> mWorkerPorts;  // empty: this server holds every room
     size_t mWorker = 0;
-    std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
+    std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '\0' + name
+    std::unique_ptr<RoomDirectory> mDirectory;
+    std::string mAdvertised;  // this server's host as the directory tells clients
     std::vector<Session*> mDirty;  // sessions with queued output
     std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;
     struct RegionBudget;
