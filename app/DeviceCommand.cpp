@@ -43,9 +43,9 @@ constexpr double cWebSeconds = 3600;
 
 int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     if (!o.server.empty()) {
-        std::string host, error;
-        uint16_t port = 0;
-        if (!ParseServerAddress(o.server, host, port, error)) {
+        std::string error;
+        std::vector<std::pair<std::string, uint16_t>> servers;
+        if (!ParseServerList(o.server, servers, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }

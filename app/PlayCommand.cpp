@@ -52,9 +52,9 @@ std::filesystem::path RunFolder(const PlayOptions& o) {
 
 int Play(const PlayOptions& o) {
     if (!o.server.empty()) {
-        std::string host, error;
-        uint16_t port = 0;
-        if (!ParseServerAddress(o.server, host, port, error)) {
+        std::string error;
+        std::vector<std::pair<std::string, uint16_t>> servers;
+        if (!ParseServerList(o.server, servers, error)) {
             std::fprintf(stderr, "play: %s\n", error.c_str());
             return 2;
         }

@@ -56,16 +56,21 @@ bool EnetRoomClient::Connect(std::string_view fixedRegion) {
         ReportDisconnect(DisconnectCause::InvalidRegion);
         return true;
     }
+    const size_t servers = 1 + mSettings.otherServers.size();
+    const size_t turn = mServerTurn % servers;
+    const std::string& host = turn == 0 ? mSettings.serverHost : mSettings.otherServers[turn - 1].first;
+    const uint16_t port = turn == 0 ? mSettings.serverPort : mSettings.otherServers[turn - 1].second;
     ENetAddress address{};
-    if (!mLibrary || enet_address_set_host(&address, mSettings.serverHost.c_str()) != 0) {
-        Log::Warning("NETWORK: cannot resolve room server " + mSettings.serverHost);
+    if (!mLibrary || enet_address_set_host(&address, host.c_str()) != 0) {
+        Log::Warning("NETWORK: cannot resolve room server " + host);
+        ++mServerTurn;
         ReportDisconnect(DisconnectCause::ConnectFailed);
         return true;
     }
     mServerAddress = address.host;
     mMoving = false;
     mRoomRequest.clear();
-    if (!OpenTransport(mSettings.serverPort)) ReportDisconnect(DisconnectCause::ConnectFailed);
+    if (!OpenTransport(port)) ReportDisconnect(DisconnectCause::ConnectFailed);
     return true;
 }
 
@@ -215,6 +220,10 @@ void EnetRoomClient::HandleEvent(ENetEvent& event) {
             return;
         case ENET_EVENT_TYPE_DISCONNECT: {
             DisconnectCause cause = mTransportUp ? protocol::CauseFromWire(event.data) : DisconnectCause::ConnectFailed;
+            // A server that cannot be reached, or stopped answering: the next attempt tries another.
+            if (cause == DisconnectCause::ConnectFailed || cause == DisconnectCause::ClientTimeout ||
+                cause == DisconnectCause::ServerTimeout)
+                ++mServerTurn;
             mPeer = nullptr;  // ENet has reset it
             CloseTransport();
             RoomEvent lost;

@@ -9,6 +9,7 @@
 #include "net_platform/EnetTestSupport.h"
 #include "net_platform/RoomRecorder.h"
 #include "platform/net/RoomDirectory.h"
+#include "support/ChildProcess.h"
 #include "support/RedisProcess.h"
 
 using namespace platform::net;
@@ -229,4 +230,20 @@ TEST_F(RoomDirectoryTest, AServerWhoseLeaseLapsedClosesTheRoomsAnotherNowHolds) 
     EXPECT_EQ(paused.Stats().rooms.load(), 0u);
     EXPECT_TRUE(later.client.InRoom());
     paused.Shutdown();
+}
+
+TEST(RoomServerList, AClientGivenSeveralServersTriesTheNextWhenOneCannotBeReached) {
+    RoomServerSettings settings;
+    settings.port = 0;
+    ServerThread alive(settings);
+    ASSERT_TRUE(alive.Start());
+    EnetClientSettings s = ClientSettings(cabin::test::FreeUdpPort(), "actor", 1000);  // nobody there
+    s.otherServers = {{"127.0.0.1", alive.Port()}};
+    EnetRoomClient client(s);
+    RoomRecorder rec(client);
+    ASSERT_TRUE(client.Connect("eu"));
+    ASSERT_TRUE(PumpUntil({&client}, [&] { return rec.Has("disconnected ConnectFailed"); }));
+    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.State() == ClientState::Disconnected; }));
+    ASSERT_TRUE(client.Connect("eu"));
+    EXPECT_TRUE(PumpUntil({&client}, [&] { return client.IsConnected(); }));
 }
