@@ -138,7 +138,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
 
 CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOptions> o, const char* help) {
     CLI::App* cmd = app.add_subcommand(role == VRPlayerType::Actor ? "actor" : "director", help);
-    cmd->add_option("--server", o->server, "HOST:PORT of the `cabin rooms` server")->required();
+    cmd->add_option("--server", o->server, "HOST:PORT of the `cabin rooms` server, or several of one region, comma-separated, tried in turn")->required();
     AddContentOption(*cmd, o->content);
     cmd->add_option("--user-data", o->userData, "User-data folder of the device (default: $XDG_DATA_HOME/cabin/<role>)");
     cmd->add_option("--time-server", o->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")

@@ -187,7 +187,8 @@ void AddPlayCommand(CLI::App& app) {
     CLI::App* play = app.add_subcommand("play", "Play the game: the Actor and the Director devices in one process, "
                                                 "stepped in turn, each driven by its autopilot; prints a timeline.");
     AddContentOption(*play, options->content);
-    play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server (default: the embedded room service)");
+    play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server, or several of one region, comma-separated, tried in turn "
+                     "(default: the embedded room service)");
     play->add_option("--frames", options->frames,
                      "Most frames to run (simulated clock, 90 a second; see --realtime; default: 15 minutes a game)")
         ->check(CLI::Range(1, 100000000));
