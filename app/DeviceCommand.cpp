@@ -56,9 +56,9 @@ constexpr double cWebSeconds = 3600;
 
 int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     if (!o.server.empty()) {
-        std::string host, error;
-        uint16_t port = 0;
-        if (!ParseServerAddress(o.server, host, port, error)) {
+        std::string error;
+        std::vector<std::pair<std::string, uint16_t>> servers;
+        if (!ParseServerList(o.server, servers, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
@@ -202,7 +202,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
 
 CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOptions> o, const char* help) {
     CLI::App* cmd = app.add_subcommand(role == VRPlayerType::Actor ? "actor" : "director", help);
-    cmd->add_option("--server", o->server, "HOST:PORT of the `cabin rooms` server")->required();
+    cmd->add_option("--server", o->server, "HOST:PORT of the `cabin rooms` server, or several of one region, comma-separated, tried in turn")->required();
     AddContentOption(*cmd, o->content);
     cmd->add_option("--user-data", o->userData, "User-data folder of the device (default: $XDG_DATA_HOME/cabin/<role>)");
     cmd->add_option("--time-server", o->timeServer, "HOST[:PORT] of the SNTP time server (default: the content's)")

@@ -29,7 +29,11 @@ std::unique_ptr<platform::Runtime> MakeDevice(const DeviceConfig& config) {
     } else if (!config.server.empty()) {
         platform::net::EnetClientSettings settings;
         std::string error;
-        if (ParseServerAddress(config.server, settings.serverHost, settings.serverPort, error)) {
+        std::vector<std::pair<std::string, uint16_t>> servers;
+        if (ParseServerList(config.server, servers, error)) {
+            settings.serverHost = servers.front().first;
+            settings.serverPort = servers.front().second;
+            settings.otherServers.assign(servers.begin() + 1, servers.end());
             settings.nickName = options.name;
             net.SetClient(std::make_unique<platform::net::EnetRoomClient>(settings));
         } else {
@@ -69,6 +73,21 @@ bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& po
     }
     port = static_cast<uint16_t>(std::stoi(digits));
     return true;
+}
+
+bool ParseServerList(const std::string& text, std::vector<std::pair<std::string, uint16_t>>& servers, std::string& error) {
+    servers.clear();
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        std::pair<std::string, uint16_t> server;
+        if (!ParseServerAddress(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start), server.first,
+                                server.second, error))
+            return false;
+        servers.push_back(std::move(server));
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
 }
 
 bool StartDevice(platform::Runtime& device, const DeviceConfig& config, const std::string& sceneName) {

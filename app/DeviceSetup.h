@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/VRPlayerType.h"
 #include "platform/core/Runtime.h"
@@ -22,7 +24,8 @@ struct DeviceConfig {
     std::string name;
     bool realClock = false;
     bool echoLog = true;
-    // The room service: an in-process hub, or "HOST:PORT" of a `cabin rooms` server.
+    // The room service: an in-process hub, or "HOST:PORT" of a `cabin rooms` server (or several,
+    // comma-separated, of one region: a device that cannot reach one tries the next).
     platform::net::LocalHub* hub = nullptr;
     std::string server;
     // "HOST" or "HOST:PORT" of the time server; empty keeps the content's or the built-in one.
@@ -33,6 +36,8 @@ struct DeviceConfig {
 
 // Splits "HOST:PORT"; false (with a message) when it is not one.
 bool ParseServerAddress(const std::string& text, std::string& host, uint16_t& port, std::string& error);
+// "HOST:PORT[,HOST:PORT...]": servers of one region, in the order a device tries them.
+bool ParseServerList(const std::string& text, std::vector<std::pair<std::string, uint16_t>>& servers, std::string& error);
 
 // A CLI check for --time-server: the reason when the text is no time server address.
 std::string CheckTimeServer(const std::string& text);

@@ -53,9 +53,9 @@ std::filesystem::path RunFolder(const PlayOptions& o) {
 
 int Play(const PlayOptions& o) {
     if (!o.server.empty()) {
-        std::string host, error;
-        uint16_t port = 0;
-        if (!ParseServerAddress(o.server, host, port, error)) {
+        std::string error;
+        std::vector<std::pair<std::string, uint16_t>> servers;
+        if (!ParseServerList(o.server, servers, error)) {
             std::fprintf(stderr, "play: %s\n", error.c_str());
             return 2;
         }
@@ -192,7 +192,8 @@ void AddPlayCommand(CLI::App& app) {
     CLI::App* play = app.add_subcommand("play", "Play the game: the Actor and the Director devices in one process, "
                                                 "stepped in turn, each driven by its autopilot; prints a timeline.");
     AddContentOption(*play, options->content);
-    play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server (default: the embedded room service)");
+    play->add_option("--server", options->server, "HOST:PORT of a `cabin rooms` server, or several of one region, comma-separated, tried in turn "
+                     "(default: the embedded room service)");
     play->add_option("--frames", options->frames,
                      "Most frames to run (simulated clock, 90 a second; see --realtime; default: 15 minutes a game)")
         ->check(CLI::Range(1, 100000000));

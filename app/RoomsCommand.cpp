@@ -190,6 +190,16 @@ void AddRoomsCommand(CLI::App& app) {
                       "each room is served by one of them, and a client that joins it elsewhere is moved there")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
+    rooms->add_option("--directory", settings->directory,
+                      "redis://HOST:PORT[/DB]: the directory shared with the region's other servers; room names are "
+                      "claimed there, new rooms go to the least loaded server, and a client is moved to the server "
+                      "holding its room (a password, if the directory needs one, comes from CABIN_DIRECTORY_PASSWORD)");
+    rooms->add_option("--advertise", settings->advertise,
+                      "With --directory: this server's IPv4 address as clients reach it (default: --bind)");
+    rooms->add_option("--lease", settings->directoryLeaseSeconds,
+                      "With --directory: seconds this server's lease (and its rooms' names) outlive its last renewal")
+        ->capture_default_str()
+        ->check(CLI::Range(0.3, 600.0));
     rooms->add_flag("--spin", settings->spin, "Never wait for traffic (for a server with a core of its own: lowest latency)");
     rooms->add_flag("--trust-lan", o->trustLan,
                     "Lift the per-address limits, for a venue where many players share one address");

@@ -6,6 +6,9 @@ packages=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libcli1
   libbenchmark-dev libboost-dev)
 # cabin map --png draws its PNG with rsvg-convert.
 packages+=(librsvg2-bin)
+# The rooms' directory (Redis and its client library), and the network fault tests: namespaces,
+# bridges and veth (iproute2), loss and partitions (nftables), delay and jitter (vde2).
+packages+=(redis-server libhiredis-dev iproute2 nftables vde2)
 # The web page's browser tests: Debian's Chromium, and Node.js where none is installed.
 packages+=(chromium)
 command -v node >/dev/null 2>&1 || packages+=(nodejs npm)

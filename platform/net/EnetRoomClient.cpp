@@ -71,16 +71,21 @@ bool EnetRoomClient::Connect(std::string_view fixedRegion) {
         ReportDisconnect(DisconnectCause::InvalidRegion);
         return true;
     }
+    const size_t servers = 1 + mSettings.otherServers.size();
+    const size_t turn = mServerTurn % servers;
+    const std::string& host = turn == 0 ? mSettings.serverHost : mSettings.otherServers[turn - 1].first;
+    const uint16_t port = turn == 0 ? mSettings.serverPort : mSettings.otherServers[turn - 1].second;
     ENetAddress address{};
-    if (!mLibrary || enet_address_set_host(&address, mSettings.serverHost.c_str()) != 0) {
-        Log::Warning("NETWORK: cannot resolve room server " + mSettings.serverHost);
+    if (!mLibrary || enet_address_set_host(&address, host.c_str()) != 0) {
+        Log::Warning("NETWORK: cannot resolve room server " + host);
+        ++mServerTurn;
         ReportDisconnect(DisconnectCause::ConnectFailed);
         return true;
     }
     mServerAddress = address.host;
     mMoving = false;
     mRoomRequest.clear();
-    if (!OpenTransport(mSettings.serverPort, true)) ReportDisconnect(DisconnectCause::ConnectFailed);
+    if (!OpenTransport(port, true)) ReportDisconnect(DisconnectCause::ConnectFailed);
     return true;
 }
 
@@ -124,7 +129,9 @@ void EnetRoomClient::ServiceChallenge() {
         return;
     }
     if (now - mChallengeStartedAt > mSettings.timeoutMs / 1000.0) {
-        // As with a handshake that never finishes: the server is not there.
+        // As with a handshake that never finishes: the server is not there; the next attempt
+        // tries another of the region's servers.
+        ++mServerTurn;
         CloseTransport();
         mMoving = false;
         ReportDisconnect(DisconnectCause::ConnectFailed);
@@ -157,8 +164,9 @@ int EnetRoomClient::InterceptChallenge(ENetHost* host, ENetEvent*) {
     return 1;
 }
 
-bool EnetRoomClient::MoveTo(uint16_t port) {
+bool EnetRoomClient::MoveTo(uint32_t host, uint16_t port) {
     if (port == 0 || ++mMoves > 2) return false;
+    mServerAddress = host;
     // Nothing else is in flight while a request waits: the old connection can go at once.
     if (mPeer && mTransportUp) enet_peer_disconnect_now(mPeer, static_cast<uint32_t>(protocol::WireDisconnect::ClientLeft));
     CloseTransport();
@@ -286,6 +294,10 @@ void EnetRoomClient::HandleEvent(ENetEvent& event) {
             return;
         case ENET_EVENT_TYPE_DISCONNECT: {
             DisconnectCause cause = mTransportUp ? protocol::CauseFromWire(event.data) : DisconnectCause::ConnectFailed;
+            // A server that cannot be reached, or stopped answering: the next attempt tries another.
+            if (cause == DisconnectCause::ConnectFailed || cause == DisconnectCause::ClientTimeout ||
+                cause == DisconnectCause::ServerTimeout)
+                ++mServerTurn;
             mPeer = nullptr;  // ENet has reset it
             CloseTransport();
             RoomEvent lost;
@@ -359,11 +371,20 @@ bool EnetRoomClient::HandleMessage(const uint8_t* data, size_t size) {
             event.text = std::string(r.Str(mLimits.maxStringBytes));
             break;
         case MsgType::LeftRoom: event.kind = RoomEvent::Kind::LeftRoom; break;
-        case MsgType::Moved: {
+        case MsgType::Moved:
+        case MsgType::MovedTo: {
+            uint32_t host = mServerAddress;
+            if (static_cast<MsgType>(data[0]) == MsgType::MovedTo) {
+                // An IPv4 address only: a server's word never makes this device look a name up.
+                const std::string text(r.Str(cName));
+                ENetAddress address{};
+                if (!r.Ok() || enet_address_set_host_ip(&address, text.c_str()) != 0 || address.host == 0) return false;
+                host = address.host;
+            }
             const uint16_t port = r.U16();
             if (!r.Ok() || !r.AtEnd()) return false;
             if (State() != ClientState::Joining || mRoomRequest.empty()) return true;  // stale
-            if (MoveTo(port)) return true;
+            if (MoveTo(host, port)) return true;
             // Bounced between workers: a broken server; the request fails here.
             Log::Warning("NETWORK: the room server kept moving the room request");
             const bool create = static_cast<MsgType>(mRoomRequest[protocol::cFrameHeaderBytes]) == MsgType::CreateRoom;

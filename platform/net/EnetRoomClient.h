@@ -25,6 +25,9 @@ struct EnetClientSettings {
     // core). A dead server is noticed within this plus the time-out.
     uint32_t pingIntervalMs = 4000;
     uint32_t mtu = 0;  // datagram size; 0 keeps ENet's default (see RoomServerSettings::mtu)
+    // More servers of the same region: after a connect fails or a server stops answering, the
+    // next Connect() goes to the next one, in turn.
+    std::vector<std::pair<std::string, uint16_t>> otherServers;
     WireLimits limits;
 };
 
@@ -67,8 +70,8 @@ private:
     // Asks for the challenge again while no answer came; opens ENet's connection once one did.
     void ServiceChallenge();
     static int InterceptChallenge(_ENetHost* host, _ENetEvent* event);
-    // The server's worker for the room asked for is on port: go there and ask again.
-    bool MoveTo(uint16_t port);
+    // The server (or worker) for the room asked for is at host and port: go there and ask again.
+    bool MoveTo(uint32_t host, uint16_t port);
 
     EnetClientSettings mSettings;
     _ENetHost* mHost = nullptr;
@@ -90,6 +93,7 @@ private:
     bool mMoving = false;               // connecting to another worker: Hello and the request go on connect
     int mMoves = 0;                     // moves for the current request (a server bouncing it is broken)
     uint32_t mServerAddress = 0;        // the server host, resolved once at Connect
+    size_t mServerTurn = 0;             // which of the servers the next Connect() tries (0: serverHost)
     std::vector<uint8_t> mOut;            // messages not yet handed to ENet
     std::deque<RoomEvent> mLocalEvents;   // outcomes known without the server (delivered next)
     uint64_t mMalformedDropped = 0;

@@ -97,6 +97,12 @@ void WriteMoved(std::vector<uint8_t>& out, uint16_t port) {
     f.W().U16(port);
 }
 
+void WriteMovedTo(std::vector<uint8_t>& out, std::string_view host, uint16_t port) {
+    Frame f(out, MsgType::MovedTo);
+    f.W().Str(host);
+    f.W().U16(port);
+}
+
 void WritePlayer(std::vector<uint8_t>& out, MsgType type, const Player& player) {
     Frame f(out, type);
     f.W().I32(player.actorNumber);

@@ -19,8 +19,11 @@
 //                                            RpcRelay      u8 delivery, i32 sender, i32 view,
 //                                                          method, u8 n, values
 //                                            Moved         u16 port
+//                                            MovedTo       host, u16 port   (version 3)
 // Moved answers a CreateRoom or JoinRoom whose room another worker of the server holds: the
-// client connects to that port (same host), says Hello and asks again there.
+// client connects to that port (same host), says Hello and asks again there. MovedTo does the
+// same for a room another server of the region holds, on that IPv4 host; a server sends it
+// only to clients that greeted with version 3, and still takes version 2.
 // An ENet disconnect carries a WireDisconnect code; zero means the peer timed out.
 #pragma once
 
@@ -35,7 +38,8 @@
 
 namespace platform::net::protocol {
 
-constexpr uint16_t cVersion = 2;
+constexpr uint16_t cVersion = 3;
+constexpr uint16_t cOldestVersion = 2;  // greeted still, but never sent MovedTo
 constexpr uint8_t cChannel = 0;
 constexpr size_t cFrameHeaderBytes = 2;
 
@@ -58,6 +62,7 @@ enum class MsgType : uint8_t {
     Instantiated = 109,
     RpcRelay = 110,
     Moved = 111,
+    MovedTo = 112,
 };
 
 enum class WireDisconnect : uint32_t {
@@ -116,6 +121,7 @@ void WritePlayer(std::vector<uint8_t>& out, MsgType type, const Player& player);
 void WriteMasterChanged(std::vector<uint8_t>& out, int actor);
 void WriteInstantiated(std::vector<uint8_t>& out, const NetObjectInfo& object);
 void WriteMoved(std::vector<uint8_t>& out, uint16_t port);
+void WriteMovedTo(std::vector<uint8_t>& out, std::string_view host, uint16_t port);
 // A relayed call: the sender, then the client's call from its view id on, unchanged.
 void WriteRpcRelay(std::vector<uint8_t>& out, RpcDelivery delivery, int senderActor, const uint8_t* fromViewId,
                    size_t bytes);

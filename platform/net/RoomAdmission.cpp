@@ -155,7 +155,7 @@ bool RoomServer::OnHello(Session& session, const uint8_t* data, size_t size) {
     std::string_view region = r.Str(mSettings.limits.maxNameBytes);
     std::string_view nick = r.Str(mSettings.limits.maxNameBytes);
     if (!r.Ok() || !r.AtEnd()) return false;
-    if (version != protocol::cVersion) {
+    if (version < protocol::cOldestVersion || version > protocol::cVersion) {
         Kick(session, static_cast<uint32_t>(WireDisconnect::ProtocolViolation),
              "protocol version " + std::to_string(version));
         return true;
@@ -171,6 +171,7 @@ bool RoomServer::OnHello(Session& session, const uint8_t* data, size_t size) {
         return true;
     }
     session.greeted = true;
+    session.version = version;
     session.region = std::move(chosen);
     session.nick = std::string(nick);
     protocol::WriteWelcome(Out(session), session.region);

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/RoomDirectory.h"
 #include "platform/net/RoomServerParts.h"
 #include "platform/net/WireReader.h"
 
@@ -86,17 +88,44 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
     if (name.empty()) return refuse(RoomError::InvalidArguments, "Room name length out of range");
     if (!IsPrintableName(name)) return refuse(RoomError::InvalidArguments, "Room name holds a character that is not printable");
 
-    if (mWorkerPorts.size() > 1) {
+    std::string key = RoomKey(session.region, name);
+    if (mDirectory) {
+        // Only a name this server holds is made or joined here; the directory says where the
+        // rest are, and claims a new name for the least loaded server.
+        if (create && (maxPlayers < 1 || maxPlayers > mSettings.maxRoomSize))
+            return refuse(RoomError::InvalidArguments, "Player limit out of range: " + std::to_string(maxPlayers));
+        const bool local = mRooms.count(key) > 0;
+        if (create && local) return refuse(RoomError::RoomAlreadyExists, "A room named " + std::string(name) + " already exists");
+        if (!local) {
+            const RoomDirectory::Place place = create ? mDirectory->Claim(session.region, name) : mDirectory->Find(session.region, name);
+            switch (place.outcome) {
+                case RoomDirectory::Outcome::Here: break;
+                case RoomDirectory::Outcome::Elsewhere: MoveToServer(session, create, place.host, place.port, name); return true;
+                case RoomDirectory::Outcome::Taken:
+                    return refuse(RoomError::RoomAlreadyExists, "A room named " + std::string(name) + " already exists");
+                case RoomDirectory::Outcome::Missing:
+                    return refuse(RoomError::RoomDoesNotExist, "Room " + std::string(name) + " does not exist");
+                case RoomDirectory::Outcome::Down: {
+                    // Not the player's fault: no failed attempt is counted.
+                    ++mStats.directoryBusy;
+                    const std::string message = "the room service is busy, try again";
+                    Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": " + message);
+                    protocol::WriteRefused(Out(session), refusal, RoomError::ServiceBusy, message);
+                    return true;
+                }
+            }
+        }
+    } else if (mWorkerPorts.size() > 1) {
         const size_t worker = WorkerOf(session.region, name, mWorkerPorts.size());
         if (worker != mWorker) {
             Report(session, std::string("moved to port ") + std::to_string(mWorkerPorts[worker]) + ", whose worker holds room " +
                                 std::string(name));
             protocol::WriteMoved(Out(session), mWorkerPorts[worker]);
+            ++mStats.movedAway;
             return true;
         }
     }
 
-    std::string key = RoomKey(session.region, name);
     auto it = mRooms.find(key);
     Room* room = nullptr;
     if (create) {
@@ -107,6 +136,7 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
         auto owned = std::make_unique<Room>();
         room = owned.get();
         room->key = key;
+        room->region = session.region;
         room->info.name = std::string(name);
         room->info.maxPlayers = maxPlayers;
         room->createdAt = mNow;
@@ -175,6 +205,7 @@ void RoomServer::RemoveFromRoom(Session& session) {
     std::erase_if(room->info.players, [&](const Player& p) { return p.actorNumber == actor; });
     std::erase_if(room->objects, [&](const NetObjectInfo& o) { return o.ownerActor == actor; });
     if (room->members.empty()) {
+        if (mDirectory) mDirectory->Release(room->region, room->info.name);
         mRooms.erase(room->key);
         mStats.rooms = mRooms.size();
         return;
@@ -183,6 +214,36 @@ void RoomServer::RemoveFromRoom(Session& session) {
     if (room->info.masterActor == actor) {
         room->info.masterActor = room->info.players.front().actorNumber;
         for (Session* other : room->members) protocol::WriteMasterChanged(Out(*other), room->info.masterActor);
+    }
+}
+
+void RoomServer::MoveToServer(Session& session, bool create, const std::string& host, uint16_t port, std::string_view name) {
+    ++mStats.movedAway;
+    Report(session, "moved to " + host + ":" + std::to_string(port) + ", whose server holds room " + std::string(name));
+    if (session.version >= 3) {
+        protocol::WriteMovedTo(Out(session), host, port);
+    } else if (host == mAdvertised) {
+        protocol::WriteMoved(Out(session), port);  // what an older client understands
+    } else {
+        protocol::WriteRefused(Out(session), create ? MsgType::CreateFailed : MsgType::JoinFailed, RoomError::NotReady,
+                               "Room " + std::string(name) + " is on another server; update the game to join it");
+    }
+}
+
+void RoomServer::RenewDirectory() {
+    if (!mDirectory->Due(mNow)) return;
+    std::vector<std::pair<std::string, std::string>> held;
+    held.reserve(mRooms.size());
+    for (const auto& [key, room] : mRooms) held.emplace_back(room->region, room->info.name);
+    for (const auto& [region, name] : mDirectory->Renew(mNow, held)) {
+        auto it = mRooms.find(RoomKey(region, name));
+        if (it == mRooms.end()) continue;
+        ++mStats.roomsLost;
+        Log::Warning("Rooms: room " + name + " [" + region + "] is held by another server now; closing it here");
+        // Kicking the last member closes the room.
+        const std::vector<Session*> members = it->second->members;
+        for (Session* member : members)
+            Kick(*member, static_cast<uint32_t>(protocol::WireDisconnect::Shutdown), "its room is held by another server now");
     }
 }
 

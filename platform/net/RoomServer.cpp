@@ -24,6 +24,7 @@
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/RoomBudgets.h"
+#include "platform/net/RoomDirectory.h"
 #include "platform/net/RoomServerParts.h"
 
 namespace platform::net {
@@ -150,6 +151,10 @@ bool RoomServer::Start() {
         mHostStates.push_back({host->peerCount, 0.0, 0.0, false});
         host->peerCount = 0;  // grown as connections arrive
     }
+    if (!mSettings.directory.empty() && !StartDirectory()) {
+        CloseHosts(false);
+        return false;
+    }
     std::string ports;
     for (uint16_t p : mPorts) ports += (ports.empty() ? "" : ",") + std::to_string(p);
     std::string reach;
@@ -165,8 +170,38 @@ void RoomServer::Run() {
     Shutdown();
 }
 
+bool RoomServer::StartDirectory() {
+    DirectoryAddress address;
+    std::string error;
+    if (!ParseDirectoryUrl(mSettings.directory, address, error)) {
+        Log::Error("Rooms: cannot use the directory " + mSettings.directory + ": " + error);
+        return false;
+    }
+    mAdvertised = mSettings.advertise.empty() ? mSettings.bindAddress : mSettings.advertise;
+    in_addr parsed{};
+    if (::inet_pton(AF_INET, mAdvertised.c_str(), &parsed) != 1 || parsed.s_addr == INADDR_ANY) {
+        Log::Error("Rooms: with a directory, clients are moved to this server's address: give it with --advertise "
+                   "(an IPv4 address other machines reach it on), not " + mAdvertised);
+        return false;
+    }
+    RoomDirectorySettings settings;
+    settings.address = address;
+    settings.host = mAdvertised;
+    settings.port = mPorts.front();
+    settings.leaseSeconds = mSettings.directoryLeaseSeconds;
+    settings.renewSeconds = std::max(0.05, mSettings.directoryLeaseSeconds / 3.0);
+    mDirectory = std::make_unique<RoomDirectory>(settings);
+    // Unreachable now is no reason not to start: it is tried again each second.
+    mDirectory->Renew(NowSeconds(), {});
+    return true;
+}
+
 void RoomServer::Shutdown() {
     if (!Running()) return;
+    if (mDirectory) {
+        for (const auto& [key, room] : mRooms) mDirectory->Release(room->region, room->info.name);
+        mDirectory->Withdraw();
+    }
     FlushAll();
     CloseHosts(true);
     Log::Info("Rooms: stopped");
@@ -199,6 +234,7 @@ void RoomServer::CloseHosts(bool notify) {
     mRegionBudgets.clear();
     mHandshakeSeen.clear();
     mHostStates.clear();
+    mDirectory.reset();
     mStats.peersConnected = 0;
     mStats.rooms = 0;
 }
@@ -285,6 +321,7 @@ void RoomServer::Poll(uint32_t waitMs) {
         mNextSweep = mNow + cSweepIntervalSeconds;
         Sweep();
     }
+    if (mDirectory) RenewDirectory();
     FlushAll();
 }
 

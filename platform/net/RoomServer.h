@@ -48,6 +48,7 @@ class RoomBudgets;
 namespace rooms {
 class LineBudget;
 }
+class RoomDirectory;
 
 struct RoomServerSettings {
     std::string bindAddress = "127.0.0.1";
@@ -134,6 +135,14 @@ struct RoomServerSettings {
     // The per-address and per-network budgets; the workers of one process share one object
     // (RoomWorkers sets it). Unset, the server makes its own at Start.
     std::shared_ptr<RoomBudgets> budgets;
+    // The directory (redis://HOST:PORT[/DB]) shared with the other servers of the region: room
+    // names are claimed there and a create or join of a room another server holds moves the
+    // client to it. Empty: this server holds every room of its regions alone.
+    std::string directory;
+    // This server's address as clients reach it, told to clients moved here (the bind address
+    // when empty; needed when binding every address).
+    std::string advertise;
+    double directoryLeaseSeconds = 3.0;
 
     // Lifts the per-address budgets, for venues where many players share one address.
     void TrustLan();
@@ -171,6 +180,9 @@ struct RoomServerStats {
     std::atomic<uint64_t> datagramReads{0};
     std::atomic<uint64_t> datagramWrites{0};
     std::atomic<uint64_t> datagramsLostOnSend{0};  // refused by the kernel (its send buffer full)
+    std::atomic<uint64_t> directoryBusy{0};  // creates and joins refused while the directory was away
+    std::atomic<uint64_t> movedAway{0};      // creates and joins sent to another server or worker
+    std::atomic<uint64_t> roomsLost{0};      // rooms closed since another server holds their name now
 };
 
 class RoomServer {
@@ -223,6 +235,10 @@ private:
     bool OnRpc(Session& session, const uint8_t* data, size_t size);
     void Malformed(Session& session, const char* what);
     void RemoveFromRoom(Session& session);
+    // Sends a create or join on to the server that holds (or is to make) its room.
+    void MoveToServer(Session& session, bool create, const std::string& host, uint16_t port, std::string_view name);
+    // Renews the directory lease; closes the rooms whose names another server holds now.
+    void RenewDirectory();
     void Kick(Session& session, uint32_t code, const std::string& why);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     // A datagram that asks for a new connection; false to drop it unseen by ENet.
@@ -258,6 +274,7 @@ private:
     void ShrinkSlots(size_t host);
     size_t HostIndex(const _ENetHost* host) const;
     void CloseHosts(bool notify);
+    bool StartDirectory();
 
     RoomServerSettings mSettings;
     RoomServerStats mStats;
@@ -273,7 +290,9 @@ private:
     std::unique_ptr<ConnectCookies> mCookies;  // made at Start, on the server's thread
     TokenBucket mChallengeAnswers;
     size_t mWorker = 0;
-    std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '/' + name
+    std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '\0' + name
+    std::unique_ptr<RoomDirectory> mDirectory;
+    std::string mAdvertised;  // this server's host as the directory tells clients
     std::vector<Session*> mDirty;  // sessions with queued output
     std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;  // warnings said per address
     std::shared_ptr<RoomBudgets> mBudgets;

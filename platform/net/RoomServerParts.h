@@ -32,6 +32,7 @@ struct RoomServer::Session {
     bool warnedMalformed = false;
     std::string region;
     std::string nick;
+    uint16_t version = 0;  // the protocol version it greeted with
     Room* room = nullptr;
     int actor = 0;
     std::vector<int> views;  // the views this player instantiated in its room
@@ -67,6 +68,7 @@ struct RoomServer::RegionBudget {
 
 struct RoomServer::Room {
     std::string key;
+    std::string region;
     RoomInfo info;  // players in order of arrival
     std::vector<Session*> members;
     std::vector<NetObjectInfo> objects;

@@ -44,6 +44,7 @@ enum class RoomError : int {
     RoomAlreadyExists = 4,
     InvalidArguments = 5,  // empty or over-long name, player limit out of range
     TooManyAttempts = 6,   // the failed-join budget is spent; try again later
+    ServiceBusy = 7,       // the directory shared by the region's servers is away; try again
 };
 
 enum class ClientState {

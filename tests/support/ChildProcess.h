@@ -36,7 +36,10 @@ inline uint16_t FreeUdpPort() {
 
 class CabinChild {
 public:
-    CabinChild(const std::vector<std::string>& args, const std::filesystem::path& output) : mOutput(output) {
+    // launcher: a command line that runs cabin (cabin's path follows it), as netfault.sh exec.
+    CabinChild(const std::vector<std::string>& args, const std::filesystem::path& output,
+               const std::vector<std::string>& launcher = {})
+        : mOutput(output) {
         std::filesystem::remove(output);
         mPid = ::fork();
         if (mPid == 0) {
@@ -44,13 +47,13 @@ public:
             ::dup2(fd, 1);
             ::dup2(fd, 2);
             if (::chdir(CABIN_SOURCE_DIR) != 0) ::_exit(126);
+            std::vector<std::string> copy = launcher;
+            copy.push_back(CabinExecutable().string());
+            copy.insert(copy.end(), args.begin(), args.end());
             std::vector<char*> argv;
-            std::string exe = CabinExecutable().string();
-            argv.push_back(exe.data());
-            std::vector<std::string> copy = args;
             for (std::string& a : copy) argv.push_back(a.data());
             argv.push_back(nullptr);
-            ::execv(exe.c_str(), argv.data());
+            ::execv(copy.front().c_str(), argv.data());
             ::_exit(127);
         }
     }
