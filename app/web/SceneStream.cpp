@@ -6,6 +6,7 @@
 
 #include "net/BodyPartUpdater.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Animator.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -36,6 +37,8 @@ constexpr FieldSpec cCameraFields[] = {{"on", 1, 0},   {"p", 3, 3},   {"q", 4, 4
                                        {"near", 1, 3}, {"far", 1, 1}, {"aspect", 1, 3}};
 constexpr FieldSpec cParticleFields[] = {{"on", 1, 0}, {"p", 3, 3}, {"rate", 1, 1}};
 constexpr FieldSpec cPartFields[] = {{"on", 1, 0}, {"p", 3, 3}, {"q", 4, 4}};
+// An animator's last parameter change: "n" is its frame, and "last" goes with it.
+constexpr FieldSpec cAnimatorFields[] = {{"on", 1, 0}, {"p", 3, 3}, {"q", 4, 4}, {"n", 1, 0}};
 constexpr FieldSpec cFogFields[] = {{"on", 1, 0}, {"color", 3, 3}, {"start", 1, 2}, {"end", 1, 2}, {"density", 1, 4}};
 
 struct KindSpec {
@@ -49,7 +52,7 @@ constexpr KindSpec Spec(const char* list, const FieldSpec (&fields)[N]) {
 }
 constexpr KindSpec cKinds[] = {Spec("renderers", cRendererFields), Spec("lights", cLightFields),
                                Spec("cameras", cCameraFields), Spec("particles", cParticleFields),
-                               Spec("parts", cPartFields)};
+                               Spec("parts", cPartFields), Spec("animators", cAnimatorFields)};
 constexpr size_t cKindCount = std::size(cKinds);
 constexpr size_t cMaxValues = 24;
 
@@ -202,6 +205,7 @@ void SceneStream::Track(platform::Runtime& device) {
         take(Kind::Light, world.lights());
         take(Kind::Camera, world.cameras());
         take(Kind::Particles, world.particles());
+        take(Kind::Animator, world.animators());
     }
     // Scenes loaded or unloaded: look for the player's parts again.
     auto& scenes = device.GetSceneManager();
@@ -301,6 +305,14 @@ std::string SceneStream::Encode(platform::Runtime& device, bool all) {
                     *v++ = p->rateOverTime;
                     break;
                 }
+                case Kind::Animator: {
+                    auto* a = static_cast<platform::Animator*>(e.source.get());
+                    *v++ = a->isActiveAndEnabled() ? 1.0f : 0.0f;
+                    PutPose(v, a->transform());
+                    const auto* change = a->lastChange();
+                    *v++ = change ? float(change->frame % 1000000) + 1 : 0.0f;
+                    break;
+                }
                 case Kind::Part: {
                     auto* t = static_cast<platform::Transform*>(e.source.get());
                     bool on = t->gameObject().activeInHierarchy();
@@ -334,7 +346,27 @@ std::string SceneStream::Encode(platform::Runtime& device, bool all) {
                     out.Str(static_cast<platform::Camera*>(e.source.get())->targetTexture);
                 }
             }
-            if (out.Fields(spec.fields, spec.count, now.data(), e.last, whole) || whole) {
+            const int32_t lastChange = e.kind == Kind::Animator ? e.last.back() : 0;
+            bool wrote = out.Fields(spec.fields, spec.count, now.data(), e.last, whole);
+            if (e.kind == Kind::Animator) {
+                auto* a = static_cast<platform::Animator*>(e.source.get());
+                if (whole) {
+                    s.append(",\"controller\":");
+                    out.Str(a->controller);
+                }
+                if ((whole || e.last.back() != lastChange) && a->lastChange()) {
+                    static const char* kinds[] = {"trigger", "reset", "bool", "float"};
+                    const auto* change = a->lastChange();
+                    s.append(",\"last\":[");
+                    out.Str(kinds[int(change->kind)]);
+                    s.push_back(',');
+                    out.Str(change->name);
+                    s.push_back(',');
+                    out.Fixed(Quantize(change->value, 3), 3);
+                    s.push_back(']');
+                }
+            }
+            if (wrote || whole) {
                 s.push_back('}');
                 open = true;
                 any = true;
