@@ -281,8 +281,8 @@ export class CabinView {
   #makeAvatar() {
     const group = new THREE.Group();
     // Pale and faintly self-lit: a figure reads in a dark feed.
-    const skin = new THREE.MeshLambertMaterial({ color: 0xd8c8b0, emissive: 0x3a3026 });
-    const cloth = new THREE.MeshLambertMaterial({ color: 0x5a6a80, emissive: 0x10141a });
+    const skin = new THREE.MeshLambertMaterial({ color: 0xd8c8b0, emissive: 0x806a58 });
+    const cloth = new THREE.MeshLambertMaterial({ color: 0x5a6a80, emissive: 0x303848 });
     const head = new THREE.Mesh(new THREE.SphereGeometry(0.12, 16, 12), skin);
     const body = new THREE.Mesh(new THREE.CylinderGeometry(0.17, 0.2, 1, 12), cloth);
     const left = new THREE.Mesh(new THREE.BoxGeometry(0.08, 0.05, 0.14), skin);

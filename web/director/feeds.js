@@ -15,7 +15,8 @@ export class Feeds {
     this.renderer.setScissorTest(true);
     this.night = new NightVision();
     this.slots = new Map();    // element -> {canvas, ctx, texture}
-    this.frames = [];          // recent frame times, ms
+    this.frames = [];          // recent display frame intervals, ms
+    this.lastFrame = 0;
     this.info = { calls: 0, triangles: 0, feeds: 0 };
   }
 
@@ -39,7 +40,9 @@ export class Feeds {
 
   // Draws every feed on view; call once per display frame.
   frame(now) {
-    const started = performance.now();
+    if (this.lastFrame) this.frames.push(now - this.lastFrame);
+    this.lastFrame = now;
+    if (this.frames.length > 240) this.frames.shift();
     this.view.update();
     this.renderer.info.reset();
     let feeds = 0;
@@ -69,10 +72,9 @@ export class Feeds {
       ++feeds;
     }
     this.info = { calls: this.renderer.info.render.calls, triangles: this.renderer.info.render.triangles, feeds };
-    this.frames.push(performance.now() - started);
-    if (this.frames.length > 240) this.frames.shift();
   }
 
+  // The median time from one display frame to the next (what the page can hold).
   frameMs() {
     const f = this.frames.slice().sort((a, b) => a - b);
     return f.length ? f[Math.floor(f.length / 2)] : 0;

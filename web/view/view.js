@@ -38,7 +38,7 @@ canvas.addEventListener("wheel", e => {
   camera.translateZ(e.deltaY * 0.01);
 }, { passive: false });
 
-let last = performance.now();
+let last = performance.now(), previous = performance.now();
 const frames = [];
 function frame(now) {
   const dt = Math.min((now - last) / 1000, 0.1);
@@ -62,7 +62,8 @@ function frame(now) {
   }
   renderer.info.reset();
   renderer.render(view.scene, camera);
-  frames.push(performance.now() - now);
+  frames.push(now - previous);
+  previous = now;
   if (frames.length > 120) frames.shift();
 }
 renderer.setAnimationLoop(frame);
