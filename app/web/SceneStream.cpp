@@ -59,9 +59,9 @@ constexpr size_t cMaxValues = 24;
 constexpr int32_t cPowers[] = {1, 10, 100, 1000, 10000};
 
 int32_t Quantize(float v, uint8_t decimals) {
-    if (!std::isfinite(v)) return 0;
-    const double q = std::round(double(v) * cPowers[decimals]);
-    return static_cast<int32_t>(std::clamp(q, -2.0e9, 2.0e9));
+    const float q = v * float(cPowers[decimals]);
+    if (!(q > -2.0e9f && q < 2.0e9f)) return 0;  // also NaN
+    return static_cast<int32_t>(std::lrintf(q));
 }
 
 // A small JSON writer: numbers by to_chars, no allocation past the string's growth.
@@ -165,6 +165,7 @@ struct SceneStream::Entry {
     platform::Ref<platform::Component> source;   // what is drawn (or the part's transform)
     platform::Ref<platform::Component> shownBy;  // a part: what says it is placed (may be empty)
     const void* key = nullptr;                    // the source's address while it lives
+    bool avatar = false;                          // shownBy is the Director's avatar
     std::vector<int32_t> last;
     bool fresh = true;  // not yet sent
 };
@@ -223,6 +224,7 @@ void SceneStream::TrackParts(platform::Runtime& device) {
         if (!t || mBySource.count(t)) return;
         Entry& e = Add(Kind::Part, t, name);
         e.shownBy.Reset(shownBy);
+        e.avatar = dynamic_cast<BodyPartUpdater*>(shownBy) != nullptr;
     };
     // The VR device places the head and hands from its rig; the Director's from the avatar the
     // network moves.
@@ -316,7 +318,8 @@ std::string SceneStream::Encode(platform::Runtime& device, bool all) {
                 case Kind::Part: {
                     auto* t = static_cast<platform::Transform*>(e.source.get());
                     bool on = t->gameObject().activeInHierarchy();
-                    if (auto* avatar = dynamic_cast<BodyPartUpdater*>(e.shownBy.get())) on = on && avatar->Positioned();
+                    if (e.avatar)
+                        if (auto* avatar = static_cast<BodyPartUpdater*>(e.shownBy.get())) on = on && avatar->Positioned();
                     *v++ = on ? 1.0f : 0.0f;
                     PutPose(v, *t);
                     break;

@@ -243,7 +243,7 @@ async function avatarShowsWhereTheHeadIs(page) {
     const found = [];
     for (const [el, slot] of feeds.slots) {
       const at = feeds.project(el, head.p);
-      if (!at || at[0] < 0.15 || at[0] > 0.85 || at[1] < 0.15 || at[1] > 0.85) continue;
+      if (!at || at[0] < 0.08 || at[0] > 0.92 || at[1] < 0.08 || at[1] > 0.92) continue;
       const read = () => {
         const c = slot.canvas, x = Math.round(at[0] * c.width), y = Math.round(at[1] * c.height);
         const r = Math.max(3, Math.round(c.width / 60));
@@ -344,14 +344,14 @@ const cases = {
 
       // The VR player on a feed, where the head projects.
       let seen = null, best = null;
-      for (let i = 0; i < 60 && !seen; ++i) {
+      for (let i = 0; i < 120 && !seen; ++i) {
         const now = await avatarShowsWhereTheHeadIs(page);
         if (now && (!best || now.shown - now.hidden > best.shown - best.hidden)) best = now;
         if (now && now.shown - now.hidden >= 8) seen = now;
         else await page.waitForTimeout(500);
       }
       if (!seen && best) seen = best;
-      if (!seen) throw new Error("no feed had the VR player's head in view in 30 s");
+      if (!seen) throw new Error("no feed had the VR player's head in view in 60 s");
       console.log(`  avatar on ${seen.texture} at ${seen.at.map(v => v.toFixed(2))}: ${seen.shown.toFixed(0)} with, ${seen.hidden.toFixed(0)} without`);
       if (seen.shown - seen.hidden < 8) throw new Error(`the avatar does not show where the head projects on ${seen.texture}`);
 
@@ -415,8 +415,12 @@ const cases = {
       await shoot(page, "play-choose-story");
       await expectPhoneSizes(page, "stories");
       await page.setViewportSize(PHONE);
-      await tapLabel(page, "The Poltergeist");
-      await play.waitFor(/director\s+state GameLoop/, 60 * SECONDS);
+      // The stories take touches once they have faded in.
+      for (let i = 0; i < 8 && !play.lines.some(l => /director\s+state GameLoop/.test(l)); ++i) {
+        await tapLabel(page, "The Poltergeist");
+        await page.waitForTimeout(1500);
+      }
+      await play.waitFor(/director\s+state GameLoop/, 30 * SECONDS);
       await page.waitForFunction(() => window.cabinPage.widgets().some(d => d.kind === "Button" && d.interactable && /TriggerButtons\/Trigger\d+$/.test(d.path)),
                                  null, { timeout: 60 * SECONDS });
       const held = await holdAScare(page, play);

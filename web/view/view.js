@@ -14,18 +14,32 @@ const camera = new THREE.PerspectiveCamera(65, 1, 0.05, 200);
 // Over the porch, looking at the front of the cabin.
 const look = { yaw: 0, pitch: -0.3 };
 camera.position.set(0, 3.2, 9.5);
-let follow = false;
+// Following the VR player until the spectator takes the camera.
+let follow = true;
 
 openLive({ reader, onOpen: () => { offline.hidden = true; }, onClose: () => { offline.hidden = false; } });
+
+// The spectator takes the camera where the follow left it.
+function takeCamera() {
+  follow = false;
+  const e = new THREE.Euler().setFromQuaternion(camera.quaternion, "YXZ");
+  look.yaw = e.y;
+  look.pitch = e.x;
+}
 
 const keys = new Set();
 addEventListener("keydown", e => {
   keys.add(e.key.toLowerCase());
+  if (follow && e.key.toLowerCase() !== "f") takeCamera();
   if (e.key.toLowerCase() === "f") follow = !follow;
 });
 addEventListener("keyup", e => keys.delete(e.key.toLowerCase()));
 let drag = null;
-canvas.addEventListener("pointerdown", e => { drag = [e.clientX, e.clientY]; canvas.setPointerCapture(e.pointerId); });
+canvas.addEventListener("pointerdown", e => {
+  if (follow) takeCamera();
+  drag = [e.clientX, e.clientY];
+  canvas.setPointerCapture(e.pointerId);
+});
 canvas.addEventListener("pointermove", e => {
   if (!drag) return;
   look.yaw -= (e.clientX - drag[0]) * 0.005;
@@ -50,8 +64,13 @@ function frame(now) {
   view.update();
   const head = reader.part("head");
   if (follow && head && head.on) {
-    camera.position.set(head.p[0], head.p[1] + 1.6, head.p[2] + 2.2);
-    camera.lookAt(head.p[0], head.p[1], head.p[2]);
+    // Over the shoulder, looking where the player looks.
+    const back = new THREE.Vector3(0, 0, 1).applyQuaternion(new THREE.Quaternion(...head.q));
+    back.y = 0;
+    if (back.lengthSq() < 1e-4) back.set(0, 0, 1);
+    back.normalize();
+    camera.position.set(head.p[0] + back.x * 1.6, head.p[1] + 0.9, head.p[2] + back.z * 1.6);
+    camera.lookAt(head.p[0] - back.x * 2, head.p[1] - 0.4, head.p[2] - back.z * 2);
   } else {
     camera.rotation.set(look.pitch, look.yaw, 0, "YXZ");
     const speed = (keys.has("shift") ? 6 : 2.5) * dt;
