@@ -145,11 +145,12 @@ size_t ValueCount(const KindSpec& kind) {
     return n;
 }
 
-void PutPose(float*& v, const platform::Transform& t) {
-    const platform::Vec3 p = t.position();
-    const platform::Quat q = t.rotation();
-    *v++ = p.x, *v++ = p.y, *v++ = p.z;
-    *v++ = q.x, *v++ = q.y, *v++ = q.z, *v++ = q.w;
+// From the transform's cached world pose: a still object costs a look-up, not a matrix product.
+void PutPose(float*& v, const platform::Transform& t, bool withScale = false) {
+    const auto& pose = t.composedPose();
+    *v++ = pose.position.x, *v++ = pose.position.y, *v++ = pose.position.z;
+    *v++ = pose.rotation.x, *v++ = pose.rotation.y, *v++ = pose.rotation.z, *v++ = pose.rotation.w;
+    if (withScale) *v++ = pose.scale.x, *v++ = pose.scale.y, *v++ = pose.scale.z;
 }
 void PutColor(float*& v, const platform::Color& c, int channels) {
     *v++ = c.r, *v++ = c.g, *v++ = c.b;
@@ -274,9 +275,7 @@ std::string SceneStream::Encode(platform::Runtime& device, bool all) {
                     auto* r = static_cast<platform::Renderer*>(e.source.get());
                     const auto& t = r->transform();
                     *v++ = r->isActiveAndEnabled() ? 1.0f : 0.0f;
-                    PutPose(v, t);
-                    const platform::Vec3 sc = t.lossyScale();
-                    *v++ = sc.x, *v++ = sc.y, *v++ = sc.z;
+                    PutPose(v, t, true);
                     const auto& b = r->localBounds;
                     *v++ = b.center.x, *v++ = b.center.y, *v++ = b.center.z;
                     *v++ = b.extents.x, *v++ = b.extents.y, *v++ = b.extents.z;
