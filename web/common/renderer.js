@@ -31,8 +31,10 @@ function glowTexture() {
 }
 
 export class CabinView {
-  constructor(reader) {
+  // options.hide(name): renderers this view leaves out (a spectator's cutaway leaves the ceilings).
+  constructor(reader, options = {}) {
     this.reader = reader;
+    this.hide = options.hide || null;
     this.scene = new THREE.Scene();
     this.scene.background = NIGHT.clone();
     this.scene.fog = new THREE.Fog(NIGHT.clone(), 6, 30);
@@ -186,7 +188,8 @@ export class CabinView {
     const emit = e.emit || [0, 0, 0];
     const glowing = Math.max(emit[0], emit[1], emit[2]) > 0.02;
     // A fully transparent material draws nothing (helpers such as the follow camera's target).
-    const shown = e.on && e.box && e.p && (e.box[3] > 0 || e.box[4] > 0 || e.box[5] > 0) && (!e.color || e.color[3] > 0.01);
+    const shown = e.on && e.box && e.p && (e.box[3] > 0 || e.box[4] > 0 || e.box[5] > 0) && (!e.color || e.color[3] > 0.01) &&
+                  !(this.hide && this.hide(e.name));
     if (!shown) {
       this.lit.setMatrixAt(slot, hidden);
       this.glow.setMatrixAt(slot, hidden);

@@ -6,7 +6,8 @@ import { CabinView, THREE } from "/common/renderer.js";
 const canvas = document.getElementById("view");
 const offline = document.getElementById("offline");
 const reader = new SceneStreamReader();
-const view = new CabinView(reader);
+// A cutaway: without ceilings the spectator sees into the rooms from above.
+const view = new CabinView(reader, { hide: name => /\/Ceiling$/.test(name) });
 const renderer = new THREE.WebGLRenderer({ canvas, antialias: false, powerPreference: "high-performance" });
 renderer.setPixelRatio(Math.min(window.devicePixelRatio, 1.5));
 renderer.info.autoReset = false;
@@ -64,13 +65,9 @@ function frame(now) {
   view.update();
   const head = reader.part("head");
   if (follow && head && head.on) {
-    // Over the shoulder, looking where the player looks.
-    const back = new THREE.Vector3(0, 0, 1).applyQuaternion(new THREE.Quaternion(...head.q));
-    back.y = 0;
-    if (back.lengthSq() < 1e-4) back.set(0, 0, 1);
-    back.normalize();
-    camera.position.set(head.p[0] + back.x * 1.6, head.p[1] + 0.9, head.p[2] + back.z * 1.6);
-    camera.lookAt(head.p[0] - back.x * 2, head.p[1] - 0.4, head.p[2] - back.z * 2);
+    // From above and behind, into the room the player is in.
+    camera.position.set(head.p[0], head.p[1] + 4.2, head.p[2] + 3.2);
+    camera.lookAt(head.p[0], head.p[1] - 0.8, head.p[2]);
   } else {
     camera.rotation.set(look.pitch, look.yaw, 0, "YXZ");
     const speed = (keys.has("shift") ? 6 : 2.5) * dt;
