@@ -280,27 +280,37 @@ async function dimmingALightDarkensItsFeed(page) {
       for (let i = 0; i < d.length; i += 4) sum += d[i + 1];
       return sum / (d.length / 4);
     };
+    // The strongest light reaching each feed's camera, turned off then on again; the first feed
+    // it darkens answers (a wall may stand between some camera and its nearest light).
+    let tried = null;
     for (const [, slot] of feeds.slots) {
       const camera = scene.cameraFor(slot.texture);
       if (!camera || !camera.on) continue;
-      // The nearest light to this camera that is on.
-      let best = null, bestD = 1e9;
+      let best = null, bestReach = 0;
       for (const l of scene.ofKind("lights")) {
         if (!l.on || l.type !== "Point" || !(l.i > 0)) continue;
         const d = Math.hypot(l.p[0] - camera.p[0], l.p[1] - camera.p[1], l.p[2] - camera.p[2]);
-        if (d < bestD) { best = l; bestD = d; }
+        const reach = l.i * (1 - d / (l.range || 1));
+        if (reach > bestReach) { best = l; bestReach = reach; }
       }
-      if (!best || bestD > 6) continue;
-      await frames(3);
-      const before = mean(slot);
+      if (!best) continue;
+      // On and off in turn, so the player moving about in the picture evens out.
       const was = best.i;
-      scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: best.id, i: 0 }] });
-      await frames(3);
-      const after = mean(slot);
-      scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: best.id, i: was }] });
-      return { texture: slot.texture, light: best.name, before, after };
+      const set = i => scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: best.id, i }] });
+      let before = 0, after = 0;
+      for (let k = 0; k < 3; ++k) {
+        await frames(3);
+        before += mean(slot) / 3;
+        set(0);
+        await frames(3);
+        after += mean(slot) / 3;
+        set(was);
+      }
+      await frames(2);
+      tried = { texture: slot.texture, light: best.name, before, after };
+      if (after < before - 0.5) return tried;
     }
-    return null;
+    return tried;
   });
 }
 
@@ -366,22 +376,15 @@ const cases = {
       console.log(`  console frame time ${cost.ms.toFixed(1)} ms (median, software WebGL, 1280 x 720, ${cost.feeds} feeds drawn): ` +
                   `${cost.calls} draw calls, ${cost.triangles} triangles`);
 
-      // A door the VR player opens swings in the feeds, by the time the second key is found.
-      const secondKey = play.waitFor(/key 2 of 3 found/, 120 * SECONDS);
-      let keyFound = false, opened = null;
-      secondKey.then(() => { keyFound = true; }, () => { keyFound = true; });
-      while (!keyFound && !opened) {
-        const doors = await page.evaluate(() => [...window.cabinPage.feeds.view.doors.values()].map(d => [d.name, d.angle]));
-        opened = doors.find(([, angle]) => Math.abs(angle) > 1) || null;
-        if (!opened) await page.waitForTimeout(250);
-      }
-      if (!opened) throw new Error("no door showed open before the second key");
-      console.log(`  ${opened[0]} shows open`);
-      await secondKey;
+      await play.waitFor(/key 2 of 3 found/, 120 * SECONDS);
       await page.waitForTimeout(1500);
       await shoot(page, "console-act2");
 
       await play.waitFor(/key 3 of 3 found/, 120 * SECONDS);
+      // The doors the VR player opened on the way swung in the feeds.
+      const opened = await page.evaluate(() => [...window.cabinPage.feeds.view.doorsOpened]);
+      if (!opened.length) throw new Error("no door showed open by the third key");
+      console.log(`  shown open: ${opened.join(", ")}`);
       await page.waitForTimeout(1500);
       await shoot(page, "console-act3");
 

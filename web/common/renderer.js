@@ -50,6 +50,7 @@ export class CabinView {
     this.cameras = new Map();   // id -> THREE.PerspectiveCamera
     this.snapshots = -1;
     this.doors = new Map();     // animator id -> {name, angle, target, pose}
+    this.doorsOpened = new Set(); // names of the doors this view has shown open
     this.avatar = this.#makeAvatar();
     this.scene.add(this.avatar.group);
     this.#grow(256);
@@ -168,6 +169,7 @@ export class CabinView {
       const step = dt * 2.2;
       door.angle = Math.abs(door.target - door.angle) <= step ? door.target : door.angle + Math.sign(door.target - door.angle) * step;
       door.dirty = false;
+      if (Math.abs(door.angle) > 1) this.doorsOpened.add(door.name);
       for (const r of this.reader.ofKind("renderers")) if (r.name.startsWith(door.name)) { this.#placeBox(r); moved = true; }
     }
     return moved;
