@@ -20,6 +20,8 @@ constexpr size_t cMaxMessagesPerFrame = 32;
 constexpr size_t cMaxPathBytes = 512;
 constexpr size_t cMaxTypedBytes = 256;
 constexpr float cMaxScrollPixels = 4000;
+constexpr double cMaxHeldSeconds = 30;
+constexpr size_t cMaxFingers = 4;
 
 std::string LastName(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -80,7 +82,19 @@ void WebDirector::SetAutopilotPlaying(bool playing) {
     mServer.SetStatus(status.dump());
 }
 
+void WebDirector::ApplyReleases(bool all) {
+    const double now = mDevice.time().unscaledTime;
+    platform::Runtime::Scope scope(mDevice);
+    std::erase_if(mLifts, [&](const Lift& lift) {
+        if (!all && lift.at > now) return false;
+        if (lift.click) platform::UiInput::Lift(lift.path);
+        else platform::UiInput::Release(lift.path);
+        return true;
+    });
+}
+
 void WebDirector::Frame() {
+    ApplyReleases(false);
     std::vector<PageMessage> messages = mServer.Take();
     if (!messages.empty()) {
         const PageView now = ReadPageView(mDevice);
@@ -93,12 +107,12 @@ void WebDirector::Frame() {
             Apply(m, now);
         }
     }
-    PageView view = ReadPageView(mDevice);
-    // Feeds are redrawn twice a second of the device's clock, only those on view.
-    if (!view.textures.empty() && mDevice.time().unscaledTime >= mNextFeeds) {
-        mNextFeeds = mDevice.time().unscaledTime + 0.5;
-        for (auto& [name, svg] : mFeeds.Draw(mDevice, view.textures)) mServer.SetFeed(name, std::move(svg));
+    // The scene goes out only while a page is there to draw it; one that opens gets it whole.
+    if (mServer.openPages() > 0) {
+        if (mServer.TakeSceneWanted()) mServer.PublishScene(mScene.Snapshot(mDevice));
+        else if (std::string diff = mScene.Frame(mDevice); !diff.empty()) mServer.PublishScene(std::move(diff));
     }
+    PageView view = ReadPageView(mDevice);
     if (!mPublished) {
         mServer.Publish(FullMessage(view, ++mSeq).dump(), {});
         mPublished = true;
@@ -128,6 +142,29 @@ void WebDirector::Apply(const PageMessage& message, const PageView& view) {
     if (type == "tap" && path && view.Allows(view.tappable, *path)) {
         result = platform::UiInput::Tap(*path);
         said = "the page taps " + LastName(*path);
+    } else if (type == "press" && path && view.Allows(view.tappable, *path)) {
+        if (mPressed.size() >= cMaxFingers) mPressed.erase(mPressed.begin());
+        std::erase_if(mPressed, [&](const Pressed& p) { return p.path == *path; });
+        result = platform::UiInput::Press(*path);
+        if (result == platform::UiInputResult::Delivered) mPressed.push_back({*path, mDevice.time().unscaledTime});
+        said = "the page presses " + LastName(*path);
+    } else if (type == "release" && path) {
+        // A lift always reaches the button it went down on, once the device has seen it held as
+        // long as the page did.
+        auto it = std::find_if(mPressed.begin(), mPressed.end(), [&](const Pressed& p) { return p.path == *path; });
+        if (it == mPressed.end()) {
+            ++mDropped;
+            return;
+        }
+        auto heldIt = j.find("held");
+        double held = heldIt != j.end() && heldIt->is_number() ? heldIt->get<double>() : 0.0;
+        if (!std::isfinite(held)) held = 0;
+        held = std::clamp(held, 0.0, cMaxHeldSeconds);
+        auto clickIt = j.find("click");
+        const bool click = clickIt != j.end() && clickIt->is_boolean() && clickIt->get<bool>();
+        mLifts.push_back({*path, it->at + held, click});
+        mPressed.erase(it);
+        return;
     } else if (type == "type" && path && view.Allows(view.typeable, *path)) {
         const std::string* text = StringField(j, "text", cMaxTypedBytes);
         if (!text || !platform::net::IsPrintableName(*text)) {

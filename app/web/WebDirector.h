@@ -2,6 +2,9 @@
 // controlling page asked for (taps, typing, scrolling) through UiInput, exactly as a finger
 // would, and sends every page what changed on the screen.
 //
+// Every page also gets the device's scene stream (what its cabin looks like), from which it
+// draws the camera feeds.
+//
 // A page may address only widgets the screen shows now: a tap needs a visible, interactable
 // button; typing a visible, interactable field; scrolling a visible scroll view. Everything
 // else, and anything from a watching page, is dropped and counted.
@@ -11,9 +14,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "app/web/CameraFeeds.h"
 #include "app/web/PageView.h"
+#include "app/web/SceneStream.h"
 #include "app/web/WebServer.h"
 
 namespace platform {
@@ -50,11 +54,26 @@ private:
         if (mNarrator) mNarrator(line);
     }
 
+    void ApplyReleases(bool all);
+
+    // A finger down on a button, and the lifts waiting for the device's clock to reach the time
+    // the page held the button: the hold the console sees is the one the person made.
+    struct Pressed {
+        std::string path;
+        double at = 0;
+    };
+    struct Lift {
+        std::string path;
+        double at = 0;
+        bool click = false;
+    };
+    std::vector<Pressed> mPressed;
+    std::vector<Lift> mLifts;
+
     platform::Runtime& mDevice;
     WebServer mServer;
     PageView mShown;
-    CameraFeeds mFeeds;
-    double mNextFeeds = 0;
+    SceneStream mScene;
     uint64_t mSeq = 0;
     bool mPublished = false;
     bool mPageActed = false;

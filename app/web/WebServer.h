@@ -45,10 +45,13 @@ public:
     // The device's current view (for pages that open later) and what changed since the last
     // one (sent to every open page; empty: nothing to send).
     void Publish(std::string full, std::string diff);
+    // A scene stream message (web/common/README.md), sent to every open page as it is.
+    void PublishScene(std::string message);
+    // True once after a page opened or asked for the whole scene: the next scene message
+    // should be a snapshot.
+    bool TakeSceneWanted();
     // A status line every page shows (who plays the Director); kept for pages that open later.
     void SetStatus(std::string statusMessage);
-    // The picture served at /feed/NAME.svg (a camera feed's live map).
-    void SetFeed(const std::string& name, std::string svg);
     // The pages' messages since the last call, in arrival order.
     std::vector<PageMessage> Take();
     size_t openPages() const;

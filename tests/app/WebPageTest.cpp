@@ -21,6 +21,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -368,8 +369,12 @@ TEST(WebDirectorPage, ServesThePageFilesAndNothingElse) {
         const char* contains;
     };
     for (const Case& c : {Case{"/", http::verb::get, http::status::ok, "<title>Cabin"},
-                          Case{"/app.js?v=2", http::verb::get, http::status::ok, "WebSocket"},
-                          Case{"/style.css", http::verb::get, http::status::ok, "#stage"},
+                          Case{"/director/app.js?v=2", http::verb::get, http::status::ok, "openLive"},
+                          Case{"/director/style.css", http::verb::get, http::status::ok, "#stage"},
+                          Case{"/view", http::verb::get, http::status::ok, "Spectator"},
+                          Case{"/common/stream.js", http::verb::get, http::status::ok, "sceneDiff"},
+                          Case{"/lib/three/three.module.js", http::verb::get, http::status::ok, "WebGLRenderer"},
+                          Case{"/node_modules/three/package.json", http::verb::get, http::status::not_found, ""},
                           Case{"/../CMakeLists.txt", http::verb::get, http::status::not_found, ""},
                           Case{"/live", http::verb::get, http::status::not_found, ""},
                           Case{"/", http::verb::post, http::status::method_not_allowed, ""}}) {
@@ -382,44 +387,76 @@ TEST(WebDirectorPage, ServesThePageFilesAndNothingElse) {
     }
 }
 
-TEST(WebDirectorPage, ACameraFeedOnViewIsServedAsTheMapAroundItsCamera) {
+TEST(WebDirectorPage, APressAndReleaseLastAsLongOnTheDeviceAsOnThePage) {
     WebDirectorRig rig;
+    Page page(rig.director.port());
+    ASSERT_TRUE(rig.Until([&] { return page.Role() == "control"; }));
+    int presses = 0, releases = 0;
+    double pressedAt = -1, releasedAt = -1;
+    auto& clock = rig.screen.rt.time();
+    Subscription down = rig.screen.join->onPress.Add([&] { ++presses, pressedAt = clock.unscaledTime; });
+    Subscription up = rig.screen.join->onRelease.Add([&] { ++releases, releasedAt = clock.unscaledTime; });
+
+    page.Send(json{{"t", "press"}, {"path", "Root/Join"}});
+    page.Send(json{{"t", "release"}, {"path", "Root/Join"}, {"held", 0.5}, {"click", true}});
+    ASSERT_TRUE(rig.Until([&] { return rig.screen.clicks == 1; }));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 1);
+    EXPECT_GE(releasedAt - pressedAt, 0.5 - 1e-6) << "the device saw the hold the page made";
+    EXPECT_LT(releasedAt - pressedAt, 0.6);
+
+    // A finger that slid off lifts without a click; a release of nothing pressed is dropped.
+    page.Send(json{{"t", "press"}, {"path", "Root/Join"}});
+    page.Send(json{{"t", "release"}, {"path", "Root/Join"}, {"held", 0.1}, {"click", false}});
+    page.Send(json{{"t", "release"}, {"path", "Root/Name"}, {"held", 0.1}, {"click", true}});
+    ASSERT_TRUE(rig.Until([&] { return releases == 2; }));
+    rig.Until([] { return false; });
+    EXPECT_EQ(rig.screen.clicks, 1);
+    // Only what the screen shows can be pressed.
+    page.Send(json{{"t", "press"}, {"path", "Root/Off"}});
+    rig.Until([] { return false; });
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(WebDirectorPage, EveryPageGetsTheSceneWholeThenWhatChanges) {
+    WebDirectorRig rig;
+    Light* lamp = nullptr;
     {
         Runtime::Scope scope(rig.screen.rt);
         rig.screen.rt.GetSceneManager().CreateScene("Cabin");
-        auto* floor = GameObject::Create("Floor", &GameObject::Create("Kitchen")->transform());
-        floor->transform().SetPosition({0, -0.05f, 0});
-        floor->AddComponent<BoxCollider>()->SetSize({6, 0.1f, 6});
         auto* camera = GameObject::Create("KitchenCamera");
         camera->transform().SetPosition({1, 2, 1});
         camera->AddComponent<Camera>()->targetTexture = "KitchenFeed";
-        auto* root = rig.screen.join->gameObject().transform().parent();
-        auto* feed = GameObject::Create("Feed", root);
-        Rect(feed, {0, 0}, {0, 0}, {100, 100}, {320, 180});
-        feed->AddComponent<RawImage>()->texture = "KitchenFeed";
+        lamp = GameObject::Create("Lamp")->AddComponent<Light>();
     }
-    struct Case {
-        const char* target;
-        http::status status;
-        const char* contains;
+    auto sceneMessages = [](Page& page, const char* type) {
+        std::vector<json> out;
+        for (auto& m : page.Messages())
+            if (m["t"] == type) out.push_back(m);
+        return out;
     };
-    const Case cases[] = {{"/feed/KitchenFeed.svg?n=3", http::status::ok, "Kitchen"},
-                          {"/feed/NoSuchFeed.svg", http::status::not_found, ""},
-                          {"/feed/KitchenFeed", http::status::not_found, ""},
-                          {"/feed/../KitchenFeed.svg", http::status::not_found, ""}};
-    std::string body;
-    http::status status{};
-    std::string csp;
+    auto hasCamera = [](const json& scene) {
+        for (auto& c : scene["cameras"])
+            if (c["texture"] == "KitchenFeed" && c["name"] == "KitchenCamera") return true;
+        return false;
+    };
+    Page first(rig.director.port());
+    ASSERT_TRUE(rig.Until([&] { return !sceneMessages(first, "scene").empty(); }));
+    EXPECT_TRUE(hasCamera(sceneMessages(first, "scene").front()));
+
+    lamp->intensity = 0.25f;
     ASSERT_TRUE(rig.Until([&] {
-        body = Get(rig.director.port(), cases[0].target, http::verb::get, status, csp);
-        return status == http::status::ok;
+        for (auto& m : sceneMessages(first, "sceneDiff"))
+            if (m.contains("lights") && m["lights"][0]["i"] == 0.25) return true;
+        return false;
     }));
-    EXPECT_NE(body.find("<svg"), std::string::npos);
-    for (const Case& c : cases) {
-        body = Get(rig.director.port(), c.target, http::verb::get, status, csp);
-        EXPECT_EQ(status, c.status) << c.target;
-        EXPECT_NE(body.find(c.contains), std::string::npos) << c.target;
-    }
+    // A page that opens later, or one that missed a change, gets it whole.
+    Page second(rig.director.port());
+    ASSERT_TRUE(rig.Until([&] { return !sceneMessages(second, "scene").empty(); }));
+    EXPECT_TRUE(hasCamera(sceneMessages(second, "scene").front()));
+    const size_t before = sceneMessages(second, "scene").size();
+    second.Send(json{{"t", "sceneResync"}});
+    EXPECT_TRUE(rig.Until([&] { return sceneMessages(second, "scene").size() > before; }));
 }
 
 }  // namespace
