@@ -103,6 +103,13 @@ private:
     // The places to look from, round the map's marker within the reach, past those looked from.
     void PlanSearch(float looked);
     platform::GameObject* LitKey() const;
+    // Shines the torch on the tops of the furniture round the marker, one after another, each
+    // from a place that sees it; true while some are left.
+    bool LookOverSurfaces();
+    // The places to shine on, nearest the marker first.
+    void PlanLooks();
+    // Its light is on (a scare may have killed it for a while).
+    bool TorchShines() const;
     void Sweep();
 
     // Taking a key (game/KeyTaking.cpp)
@@ -160,6 +167,11 @@ private:
     bool mHintRead = false;
     platform::Vec3 mHint{0};
     float mReach = 0;
+    std::vector<platform::Vec3> mLooks;  // tops of furniture round the marker, to shine on
+    std::vector<char> mLooked;
+    size_t mLook = 0;                    // the one being gone to
+    platform::Vec3 mLookFrom{0};         // where it is seen from
+    bool mLookFromChosen = false;
     std::vector<platform::Vec3> mSpots;
     size_t mSpot = 0;
     int mSweep = -1;

@@ -1,5 +1,6 @@
-// The hunt for a key: into the cabin, the map read, the places round its marker walked to, and
-// the torch swept round from each until a key lights up.
+// The hunt for a key: into the cabin, the map read, the torch shone on the tops of the furniture
+// round its marker, each from a place that sees it; failing that, the places round the marker
+// walked to and the torch swept round from each, until a key lights up.
 #include "app/play/actor/GamePilot.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/core/Transform.h"
 #include "world/doors/KnockController.h"
 #include "world/items/ItemController.h"
+#include "world/items/TorchController.h"
 #include "world/keys/KeyObjectGrabbable.h"
 
 namespace cabin::play::actor {
@@ -24,6 +26,9 @@ constexpr float cSweepSpeed = 1.6f;         // a torch swung round, quicker than
 constexpr float cSearchStep = 0.5f;
 constexpr float cSearchReachMost = 6.0f;    // and how far it is looked for at the most
 constexpr float cPastTheFrontDoor = 1.5f;   // past the front door, clear of its doorway
+constexpr float cLookStep = 0.25f;          // the beam is a little wider than this where it lands
+constexpr float cShineReach = 1.6f;         // how far off a surface is shone on from where one stands
+constexpr float cChestHeight = 1.1f;        // a torch held out at the chest
 }  // namespace
 
 // Where to look: from the nearest place to stand, then from every place round about within the
@@ -49,6 +54,53 @@ void GamePilot::PlanSearch(float looked) {
     mSpots.insert(mSpots.end(), beyond.begin(), beyond.end());
     mSpot = 0;
     mSweep = -1;
+    if (looked <= 0) PlanLooks();
+}
+
+void GamePilot::PlanLooks() {
+    mLooks = mPlan.Surfaces(mHint, mReach, cLookStep);
+    mLooked.assign(mLooks.size(), 0);
+    mLook = 0;
+    mLookFromChosen = false;
+}
+
+bool GamePilot::TorchShines() const {
+    TelvoStudios::ItemSystem::TorchController* torch = TelvoStudios::ItemSystem::TorchController::Get();
+    return torch && torch->IsOn();
+}
+
+bool GamePilot::LookOverSurfaces() {
+    while (mLook < mLooks.size() && mLooked[mLook]) ++mLook;
+    if (mLook >= mLooks.size()) return false;
+    if (!mLookFromChosen) {
+        mLookFrom = mPlan.NearestFree(mLooks[mLook]);
+        mLookFromChosen = true;
+    }
+    if (!WalkTo(mLookFrom, 0.2f)) {
+        if (mRoute.empty()) {  // no way there that it can see: the next
+            mLooked[mLook] = 1;
+            mLookFromChosen = false;
+        }
+        return true;
+    }
+    // There: each place seen from here in turn, the beam held on it a moment.
+    if (mHands->Busy() || Now() - mSweepSince < cSweepDwell || !TorchShines()) return true;
+    const Vec3 head = Head();
+    for (size_t i = mLook; i < mLooks.size(); ++i) {
+        if (mLooked[i]) continue;
+        const Vec3 at = mLooks[i] + Vec3(0, 0.03f, 0);
+        if (glm::length(Flat(at - head)) > cShineReach || !mPlan.Visible(head, at)) continue;
+        mLooked[i] = 1;
+        const Vec3 toward = Flat(at - head);
+        const Vec3 out = glm::length(toward) > 1e-3f ? glm::normalize(toward) : Vec3(0, 0, 1);
+        mHands->PointFrom(Hand::Right, Vec3(head.x, cChestHeight, head.z) + out * 0.3f, at, cSweepSpeed);
+        mSweepSince = Now();
+        return true;
+    }
+    // Nothing more to be seen from here (not even the one it came for): on to the next.
+    mLooked[mLook] = 1;
+    mLookFromChosen = false;
+    return true;
 }
 
 platform::GameObject* GamePilot::LitKey() const {
@@ -109,6 +161,7 @@ void GamePilot::Hunt() {
         PickUp(*mWanted);
         return;
     }
+    if (LookOverSurfaces()) return;
     if (mSpot >= mSpots.size()) {
         // Looked everywhere round the marker: the map is rough, so look further afield, and
         // at the widest start again near it (the beam may have missed it).
@@ -137,7 +190,7 @@ void GamePilot::Hunt() {
 }
 
 void GamePilot::Sweep() {
-    if (mHands->Busy() || Now() - mSweepSince < cSweepDwell) return;
+    if (mHands->Busy() || Now() - mSweepSince < cSweepDwell || !TorchShines()) return;
     if (mSweep >= 3 * cSweepDirections) {
         mSweep = -1;
         ++mSpot;
