@@ -3,22 +3,25 @@
 // key marker on the map at the belt, a key lit up by the torch, doors standing open or shut and
 // the padlocks on them, the open gate; and it acts with the headset only: walking by swinging
 // the arms, reaching, gripping and letting go. It knocks, waits for the door, takes the torch,
-// reads where the map says the key lies, walks there and sweeps the torch until a key lights
-// up, picks it up, opens doors on its way (a padlocked one with the key in hand) and, once the
-// objectives say to get out, walks out through the gate. Told to lose, it walks into the well.
+// reads where the map says the key lies, shines the torch on the tops of the furniture round
+// there (then sweeps it round about) until a key lights up, picks it up, opens doors on its way
+// (a padlocked one with the key in hand) and, once the objectives say to get out, walks out
+// through the gate. Told to lose, it walks into the well.
 //
 // Where each part of the game lives (one class, its work in a file per thing the player does):
 //   GamePilot.cpp          the goals read off the screen, each begun afresh; the headset's output
 //   game/Knocking.cpp      the knocker, the knock and knocking again, waiting at the front door
 //   game/TorchAndMap.cpp   the torch off the belt into the right hand, the map's key marker read
-//   game/KeySearch.cpp     the hunt: in through the door, places round the marker, torch sweeps
+//   game/KeySearch.cpp     the hunt: in through the door, furniture round the marker, sweeps
 //   game/KeyTaking.cpp     a lit key: a place to stand by it, the reach, the grip felt
 //   game/Walking.cpp       walking a planned way by arm swings (RoutePlanner plans it)
 //   game/Doors.cpp         a shut door on the way: its padlock with a key in hand, its handle
 //   game/Leaving.cpp       out through the open gate, or into the well
 // A new behaviour gets a file of its own there and a goal here. Whatever the autopilot does
-// reaches the game only as the driver's head and hand poses and buttons, written by the
-// gestures (ItemGestures, LocomotionGestures) from Frame(), once per frame.
+// reaches the game only as the head and hand poses and buttons of the ScriptedVrDriver's state,
+// written by the gestures (ItemGestures, LocomotionGestures): this pilot's from Frame(), the
+// tutorial's from ActorAutopilot; as it stands after ActorAutopilot::EveryFrame() it is the
+// frame's whole output, for a replay or a page to take.
 #pragma once
 
 #include <functional>
@@ -164,6 +167,7 @@ private:
 
     // Hunting
     bool mInside = false;  // through the front door this game
+    double mSurveyedAt = -100;  // when the ways were last looked over for a way in
     bool mHintRead = false;
     platform::Vec3 mHint{0};
     float mReach = 0;

@@ -29,6 +29,8 @@ constexpr float cPastTheFrontDoor = 1.5f;   // past the front door, clear of its
 constexpr float cLookStep = 0.25f;          // the beam is a little wider than this where it lands
 constexpr float cShineReach = 1.6f;         // how far off a surface is shone on from where one stands
 constexpr float cChestHeight = 1.1f;        // a torch held out at the chest
+constexpr double cNoWayInSeconds = 6.0;     // no way in for this long: hunt from outside
+constexpr double cLookAgainSeconds = 0.5;
 }  // namespace
 
 // Where to look: from the nearest place to stand, then from every place round about within the
@@ -137,7 +139,15 @@ void GamePilot::Hunt() {
                 mInside = true;
                 Say("steps inside");
             } else if (mRoute.empty()) {
-                mInside = true;  // no way in that it can see: hunt from where it stands
+                // No way in that it can see. The door may still be swinging, or a late frame
+                // have carried the body where it did not mean to be: look the ways over again,
+                // and only after a while hunt from where it stands.
+                if (Now() - mGoalSince > cNoWayInSeconds) {
+                    mInside = true;
+                } else if (Now() - mSurveyedAt >= cLookAgainSeconds) {
+                    Survey();
+                    mSurveyedAt = Now();
+                }
             }
             return;
         }
