@@ -45,6 +45,13 @@ Runtime::Runtime(RuntimeOptions options) : mOptions(std::move(options)) {
     mWallStart = mWallLast = WallSeconds();
 }
 
+Random& Runtime::GetRandom(std::string_view purpose) {
+    auto it = mPurposeRandoms.find(purpose);
+    if (it == mPurposeRandoms.end())
+        it = mPurposeRandoms.emplace(std::string(purpose), std::make_unique<Random>(Random::PurposeSeed(mOptions.seed, purpose))).first;
+    return *it->second;
+}
+
 Runtime::~Runtime() {
     Scope scope(*this);
     mScenes->UnloadAll();

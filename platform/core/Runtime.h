@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -88,6 +90,8 @@ public:
     Logger& GetLog() { return mLog; }
     Settings& GetSettings() { return *mSettings; }
     Random& GetRandom() { return *mRandom; }
+    // The generator for one purpose, seeded from the device's seed and the name (Random::For).
+    Random& GetRandom(std::string_view purpose);
     Quality& GetQuality() { return *mQuality; }
     Resources& GetResources() { return *mResources; }
     SceneManager& GetSceneManager() { return *mScenes; }
@@ -163,6 +167,7 @@ private:
     std::vector<Transform*> mMovedTransforms;  // before everything that may hold objects
     std::unique_ptr<Settings> mSettings;
     std::unique_ptr<Random> mRandom;
+    std::map<std::string, std::unique_ptr<Random>, std::less<>> mPurposeRandoms;
     std::unique_ptr<Quality> mQuality;
     std::unique_ptr<Resources> mResources;
     std::vector<std::pair<std::type_index, std::unique_ptr<RuntimeService>>> mServices;

@@ -92,6 +92,17 @@ TEST_F(Hands, TheTorchTakenOffTheBeltLightsWhereItPointsAndGoesBackDarkWhenLetGo
     EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrabEnd Torch"));
 }
 
+// A player who lets go the moment the hand has closed (a door's handle) has still gripped: the
+// headset felt the press before the release.
+TEST_F(Hands, AGripLetGoAsSoonAsItHasClosedIsStillFelt) {
+    Settle();
+    ASSERT_TRUE(gestures->Grab(Hand::Right, Where(kBeltTorch)));
+    ASSERT_TRUE(Settle());
+    gestures->Release(Hand::Right);
+    Until([] { return false; }, 30);
+    EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrab Torch"));
+}
+
 TEST_F(Hands, SomethingOutOfReachIsNotGrabbedUntilThePlayerStepsUpToIt) {
     Settle();
     const Vec3 paper = Where("Cabin/RoomNamePaper");

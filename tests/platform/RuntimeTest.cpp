@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,34 @@ TEST(RuntimeTest, TwoDevicesKeepTheirOwnClocksLogsSettingsAndRandomness) {
     EXPECT_TRUE(b.GetLog().Contains(LogLevel::Warning, "from b"));
     EXPECT_FALSE(b.GetLog().Contains(LogLevel::Warning, "from a"));
     EXPECT_EQ(Runtime::Current(), nullptr);
+}
+
+// What a purpose's generator gives depends on the seed and its name alone: not on how many
+// draws the device's own generator or other purposes made before (a flicker each frame).
+TEST(RuntimeTest, AGeneratorOfItsOwnPurposeGivesTheSameSequenceWhateverElseWasDrawn) {
+    Runtime quiet({.name = "quiet", .seed = 7, .echoLog = false});
+    Runtime busy({.name = "busy", .seed = 7, .echoLog = false});
+    Runtime other({.name = "other", .seed = 8, .echoLog = false});
+    auto draws = [](Runtime& rt, const char* purpose) {
+        Runtime::Scope scope(rt);
+        std::vector<int> out;
+        for (int i = 0; i < 8; ++i) out.push_back(Random::For(purpose).Range(0, 1000000));
+        return out;
+    };
+    {
+        Runtime::Scope scope(busy);
+        for (int i = 0; i < 500; ++i) Random::Current().Value();
+        draws(busy, "key hints");
+    }
+    const std::vector<int> keys = draws(quiet, "keys");
+    EXPECT_EQ(draws(busy, "keys"), keys);
+    EXPECT_NE(draws(quiet, "key hints"), keys);
+    EXPECT_NE(draws(other, "keys"), keys);
+    // It goes on where it left off, as one sequence.
+    EXPECT_NE(draws(quiet, "keys"), keys);
+    // And it leaves the device's own generator alone.
+    Runtime fresh({.name = "fresh", .seed = 7, .echoLog = false});
+    EXPECT_EQ(quiet.GetRandom().Range(0, 1000000), fresh.GetRandom().Range(0, 1000000));
 }
 
 TEST(RuntimeTest, StoredSettingsSurviveARestartOfTheDevice) {

@@ -25,9 +25,10 @@ float InverseLerpClamped(const Vec2& range, float value) {
     return platform::Math::Clamp01((value - range.x) / (range.y - range.x));
 }
 
-// A direction drawn from a random point inside the unit circle.
+// A direction drawn from a random point inside the unit circle, from the marker's own generator:
+// a seed marks the keys in the same places wherever the game is played.
 Vec2 RandomDirection() {
-    auto& random = platform::Random::Current();
+    auto& random = platform::Random::For("key hints");
     for (;;) {
         const Vec2 p{random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f)};
         const float length = std::sqrt(p.x * p.x + p.y * p.y);

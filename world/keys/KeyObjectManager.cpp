@@ -8,6 +8,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Transform.h"
 #include "util/ArrayExtensions.h"
 #include "world/actor/EndingObjectGrabbable.h"
@@ -21,7 +22,9 @@ using platform::Vec3;
 void KeyObjectManager::RegisterKeyObjects(std::vector<Ref<KeyObject>> keyObjects, bool shuffleKeys) {
     Log::Warning("registered keys");
     mKeyObjects = std::move(keyObjects);
-    if (shuffleKeys) ArrayExtensions::Shuffle(mKeyObjects);
+    if (!shuffleKeys) return;
+    platform::Random& random = platform::Random::For(cKeysRandom);
+    ArrayExtensions::Shuffle(mKeyObjects, [&random](int min, int maxExclusive) { return random.Range(min, maxExclusive); });
 }
 
 void KeyObjectManager::SyncKeyObjects() {

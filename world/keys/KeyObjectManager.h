@@ -20,6 +20,9 @@ class EndingObjectGrabbable;
 class KeyObjectManager : public TelvoSingleton<KeyObjectManager> {
 public:
     static constexpr int cNumberOfKeyObjects = 3;
+    // The keys of a game are chosen and ordered from a generator of their own (Random::For), so
+    // a seed places them the same wherever the game is played.
+    static constexpr const char* cKeysRandom = "keys";
     // Tolerance on each axis when the Director looks a key up by position.
     static constexpr float cNearbyTolerance = 0.25f;
 

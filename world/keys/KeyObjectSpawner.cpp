@@ -33,7 +33,7 @@ void KeyObjectSpawner::Start() {
         auto& keys = KeyObjectsData[j].Keys;
         if (keys.empty()) continue;
         if (_ShuffleKeys || _OrderSequentially) {
-            const int r = platform::Random::Current().Range(0, static_cast<int>(keys.size()));
+            const int r = platform::Random::For(KeyObjectManager::cKeysRandom).Range(0, static_cast<int>(keys.size()));
             if (j < chosen.size()) chosen[j] = keys[static_cast<size_t>(r)];
         } else {
             for (auto& key : keys)

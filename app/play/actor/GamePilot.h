@@ -3,9 +3,25 @@
 // key marker on the map at the belt, a key lit up by the torch, doors standing open or shut and
 // the padlocks on them, the open gate; and it acts with the headset only: walking by swinging
 // the arms, reaching, gripping and letting go. It knocks, waits for the door, takes the torch,
-// reads where the map says the key lies, walks there and sweeps the torch until a key lights
-// up, picks it up, opens doors on its way (a padlocked one with the key in hand) and, once the
-// objectives say to get out, walks out through the gate. Told to lose, it walks into the well.
+// reads where the map says the key lies, shines the torch on the tops of the furniture round
+// there (then sweeps it round about) until a key lights up, picks it up, opens doors on its way
+// (a padlocked one with the key in hand) and, once the objectives say to get out, walks out
+// through the gate. Told to lose, it walks into the well.
+//
+// Where each part of the game lives (one class, its work in a file per thing the player does):
+//   GamePilot.cpp          the goals read off the screen, each begun afresh; the headset's output
+//   game/Knocking.cpp      the knocker, the knock and knocking again, waiting at the front door
+//   game/TorchAndMap.cpp   the torch off the belt into the right hand, the map's key marker read
+//   game/KeySearch.cpp     the hunt: in through the door, furniture round the marker, sweeps
+//   game/KeyTaking.cpp     a lit key: a place to stand by it, the reach, the grip felt
+//   game/Walking.cpp       walking a planned way by arm swings (RoutePlanner plans it)
+//   game/Doors.cpp         a shut door on the way: its padlock with a key in hand, its handle
+//   game/Leaving.cpp       out through the open gate, or into the well
+// A new behaviour gets a file of its own there and a goal here. Whatever the autopilot does
+// reaches the game only as the head and hand poses and buttons of the ScriptedVrDriver's state,
+// written by the gestures (ItemGestures, LocomotionGestures): this pilot's from Frame(), the
+// tutorial's from ActorAutopilot; as it stands after ActorAutopilot::EveryFrame() it is the
+// frame's whole output, for a replay or a page to take.
 #pragma once
 
 #include <functional>
@@ -47,7 +63,8 @@ public:
     // Once per glance, inside the device's scope. False when nothing in view is part of a game
     // (the lobby, the tutorial): the caller plays that.
     bool Act(const ScreenReader& screen);
-    // Every frame, inside the device's scope: hands and feet move on between glances.
+    // Every frame, inside the device's scope: hands and feet move on between glances. The one
+    // place the headset's poses and buttons are written.
     void Frame();
 
 private:
@@ -59,44 +76,63 @@ private:
         bool useRight = false;
     };
 
+    // The goals (GamePilot.cpp)
     Goal ReadGoal(const ScreenReader& screen);
     void Begin(Goal goal);
     bool WalkingByArmSwings();
-    void Knock();
-    void Hunt();
-    void Leave();
-    void Die();
-
-    bool InHand(ItemGestures::Hand hand, const platform::GameObject& thing, float within) const;
-    bool TorchInHand();
-    bool TakeTorch();
-    bool ReadMap();
-    // The places to look from, round the map's marker within the reach, past those looked from.
-    void PlanSearch(float looked);
     // Looks the cabin over: its ways and its keys.
     void Survey();
-    platform::GameObject* LitKey() const;
-    void PickUp(platform::GameObject& key);
-    void StandBy(const platform::Vec3& key);
-    bool FeelForTheKey();
-    void Sweep();
-
-    // Walks towards `to`; true once there. Opens the doors on the way.
-    bool WalkTo(const platform::Vec3& to, float within = 0.3f, bool intoDanger = false);
-    // A shut door on the way is being opened: true while it is.
-    bool Doors();
-    bool OpenDoorOnTheWay();
-    bool WorkDoor(RoutePlanner::Door& door);
-    void Stop();
-    RoutePlanner::Door* FindDoor(const std::string& name);
-
-    KnockController* FrontKnocker() const;
-    bool IsFrontDoor(const RoutePlanner::Door& door) const;
     platform::Vec3 Head() const;
     double Now() const;
     void Say(const std::string& line) const {
         if (mSay) mSay(line);
     }
+
+    // At the front door (game/Knocking.cpp)
+    KnockController* FrontKnocker() const;
+    bool IsFrontDoor(const RoutePlanner::Door& door) const;
+    void Knock();
+    void WaitAtTheDoor();
+
+    // The torch and the map (game/TorchAndMap.cpp)
+    bool InHand(ItemGestures::Hand hand, const platform::GameObject& thing, float within) const;
+    bool TorchInHand();
+    bool TakeTorch();
+    bool ReadMap();
+
+    // The hunt (game/KeySearch.cpp)
+    static constexpr float cSearchReach = 1.6f;  // how far from the map's marker the key may lie
+    void Hunt();
+    // The places to look from, round the map's marker within the reach, past those looked from.
+    void PlanSearch(float looked);
+    platform::GameObject* LitKey() const;
+    // Shines the torch on the tops of the furniture round the marker, one after another, each
+    // from a place that sees it; true while some are left.
+    bool LookOverSurfaces();
+    // The places to shine on, nearest the marker first.
+    void PlanLooks();
+    // Its light is on (a scare may have killed it for a while).
+    bool TorchShines() const;
+    void Sweep();
+
+    // Taking a key (game/KeyTaking.cpp)
+    void PickUp(platform::GameObject& key);
+    void StandBy(const platform::Vec3& key);
+    bool FeelForTheKey();
+
+    // Walking (game/Walking.cpp): towards `to`; true once there.
+    bool WalkTo(const platform::Vec3& to, float within = 0.3f, bool intoDanger = false);
+    void Stop();
+
+    // Doors on the way (game/Doors.cpp): a shut door on the way is being opened: true while it is.
+    bool Doors();
+    bool OpenDoorOnTheWay();
+    bool WorkDoor(RoutePlanner::Door& door);
+    RoutePlanner::Door* FindDoor(const std::string& name);
+
+    // Getting out, or not (game/Leaving.cpp)
+    void Leave();
+    void Die();
 
     platform::Runtime& mDevice;
     std::unique_ptr<ItemGestures> mHands;
@@ -131,9 +167,15 @@ private:
 
     // Hunting
     bool mInside = false;  // through the front door this game
+    double mSurveyedAt = -100;  // when the ways were last looked over for a way in
     bool mHintRead = false;
     platform::Vec3 mHint{0};
     float mReach = 0;
+    std::vector<platform::Vec3> mLooks;  // tops of furniture round the marker, to shine on
+    std::vector<char> mLooked;
+    size_t mLook = 0;                    // the one being gone to
+    platform::Vec3 mLookFrom{0};         // where it is seen from
+    bool mLookFromChosen = false;
     std::vector<platform::Vec3> mSpots;
     size_t mSpot = 0;
     int mSweep = -1;

@@ -15,7 +15,8 @@ using platform::Vec3;
 namespace {
 constexpr float cWalkSpeed = 0.9f;     // a careful step in the dark
 constexpr float cArrived = 0.005f;
-constexpr int cSettleFrames = 4;       // the hand is there a moment before the fingers close
+constexpr int cSettleFrames = 4;       // the hand is there a moment before the fingers close,
+constexpr double cSettleSeconds = 0.04;  // and the world has felt it there (a physics step or two)
 constexpr int cPressFrames = 6;        // a button held for a moment
 constexpr float cHoldOut = 0.45f;      // how far in front of the eyes a pointing hand is held
 const Vec3 cRest[2] = {{-0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, 0.2f}};  // by the eyes, on the level
@@ -154,7 +155,7 @@ void ItemGestures::MoveHead(float step) {
             PoseOf(i == 0 ? Hand::Left : Hand::Right).position += head - before;
 }
 
-void ItemGestures::MoveHand(Hand hand, float step) {
+void ItemGestures::MoveHand(Hand hand, float step, float dt) {
     HandMove& move = mHands[Index(hand)];
     platform::Pose& pose = PoseOf(hand);
     const Vec3& head = mDriver.state.head.position;
@@ -192,15 +193,24 @@ void ItemGestures::MoveHand(Hand hand, float step) {
             }
             move.phase = Phase::Closing;
             move.frames = cSettleFrames;
+            move.settled = 0;
             return;
         case Phase::Closing:
             pose.position = target;  // what it reaches for may still be settling
-            if (--move.frames > 0) return;
+            // Frames at the wall clock may come quicker than physics steps: a grip closed
+            // before the hand was felt on the handle would close on nothing.
+            move.settled += dt;
+            if (--move.frames > 0 || move.settled < cSettleSeconds) return;
             mDriver.Press(GripOf(hand));
             move.gripped = true;
-            move.phase = Phase::Idle;
+            move.phase = Phase::Gripping;
+            move.frames = 1;
             move.targetIsWorld = false;
             move.target = pose.position - head;  // held where it was taken, until told otherwise
+            return;
+        case Phase::Gripping:
+            if (--move.frames > 0) return;
+            move.phase = Phase::Idle;
             return;
     }
 }
@@ -208,8 +218,8 @@ void ItemGestures::MoveHand(Hand hand, float step) {
 void ItemGestures::Frame() {
     const float dt = static_cast<float>(mDevice.time().deltaTime);
     if (mStepping) MoveHead(cWalkSpeed * dt);
-    MoveHand(Hand::Left, mHands[0].speed * dt);
-    MoveHand(Hand::Right, mHands[1].speed * dt);
+    MoveHand(Hand::Left, mHands[0].speed * dt, dt);
+    MoveHand(Hand::Right, mHands[1].speed * dt, dt);
     if (mButtonFrames > 0 && --mButtonFrames == cPressFrames) mDriver.Release(platform::ButtonA);
 }
 

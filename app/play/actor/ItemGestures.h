@@ -58,7 +58,9 @@ public:
     void Frame();
 
 private:
-    enum class Phase { Idle, Moving, Closing };
+    // Gripping: the grip has just closed; it stays busy until the headset has felt the press,
+    // so a release asked for at once does not undo it unseen.
+    enum class Phase { Idle, Moving, Closing, Gripping };
     struct HandMove {
         Phase phase = Phase::Idle;
         bool targetIsWorld = false;
@@ -68,6 +70,7 @@ private:
         bool gripped = false;
         bool closeGrip = true;  // on arriving at a world point
         int frames = 0;
+        double settled = 0;  // seconds held still before the fingers close
         float speed = cHandSpeed;
     };
 
@@ -78,7 +81,7 @@ private:
     platform::Pose& PoseOf(Hand hand);
     uint32_t GripOf(Hand hand) const;
     void MoveHandTo(Hand hand, const platform::Vec3& worldPoint, bool closeGrip);
-    void MoveHand(Hand hand, float step);
+    void MoveHand(Hand hand, float step, float dt);
     void MoveHead(float step);
 
     platform::Runtime& mDevice;

@@ -29,6 +29,7 @@ constexpr float cDoorCost = 4.0f;         // a shut door on the way: going round
 constexpr float cLeafHalfThickness = 0.15f;
 constexpr float cNearbyReach = 2.0f;      // how far a blocked end point is moved to free ground
 constexpr float cChest = 1.0f;            // two places see each other at this height: a room's furniture does not part them
+constexpr float cLowestSurface = 0.3f, cHighestSurface = 1.5f;  // a seat's height to a high shelf's
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
@@ -167,6 +168,25 @@ Vec3 RoutePlanner::Centre(int cell) const {
 bool RoutePlanner::Free(const Vec3& p) const {
     const int cell = Cell(p);
     return cell >= 0 && !mBlocked[static_cast<size_t>(cell)] && !mDanger[static_cast<size_t>(cell)];
+}
+
+std::vector<Vec3> RoutePlanner::Surfaces(const Vec3& around, float radius, float step) const {
+    std::vector<Vec3> tops;
+    if (!Surveyed() || step <= 0) return tops;
+    for (float dx = -radius; dx <= radius; dx += step)
+        for (float dz = -radius; dz <= radius; dz += step) {
+            if (dx * dx + dz * dz > radius * radius) continue;
+            const Vec3 p = Flat(around) + Vec3(dx, 0, dz);
+            const int cell = Cell(p);
+            if (cell < 0) continue;
+            const float top = mTop[static_cast<size_t>(cell)];
+            if (top >= cLowestSurface && top <= cHighestSurface) tops.emplace_back(p.x, top, p.z);
+        }
+    const Vec3 centre = Flat(around);
+    std::stable_sort(tops.begin(), tops.end(), [&centre](const Vec3& a, const Vec3& b) {
+        return glm::length(Flat(a) - centre) < glm::length(Flat(b) - centre);
+    });
+    return tops;
 }
 
 bool RoutePlanner::Visible(const Vec3& eye, const Vec3& at) const {

@@ -64,6 +64,9 @@ public:
     platform::Vec3 NearestFree(const platform::Vec3& p) const;
     // Whether a point stands clear of everything solid.
     bool Free(const platform::Vec3& p) const;
+    // Where a thing may have been put down round a point: the tops of what stands there (seats,
+    // tables, shelves; not walls), one every `step` metres within `radius`, nearest it first.
+    std::vector<platform::Vec3> Surfaces(const platform::Vec3& around, float radius, float step) const;
 
     std::vector<Door>& doors() { return mDoors; }
     const std::vector<platform::Vec3>& dangers() const { return mDangerCentres; }

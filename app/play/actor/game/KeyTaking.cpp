@@ -1,0 +1,93 @@
+// A lit key taken: up to a place to stand by it, at rest, a reach and the grip closed, then felt
+// for in the hand.
+#include "app/play/actor/GamePilot.h"
+
+#include <algorithm>
+
+#include "app/play/actor/game/Bearings.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+
+namespace cabin::play::actor {
+
+using Hand = ItemGestures::Hand;
+using platform::Vec3;
+
+namespace {
+constexpr float cKeyInHand = 0.1f;        // a key taken stays where the fingers closed on it
+constexpr double cFeelSeconds = 0.1;      // the grip closed a moment ago: what does it hold?
+constexpr float cStopShort = 0.45f;       // how far before the place to stand the arms stop
+constexpr float cStill = 0.01f;           // moved less than this since the last glance: at rest
+}  // namespace
+
+void GamePilot::PickUp(platform::GameObject& key) {
+    const Vec3 at = key.transform().position();
+    if (mHands->Busy()) return;
+    // A walker runs on a little after the arms stop: stop short of the place to stand, and come
+    // to rest before reaching, or the body bumps what the key lies on and knocks it off.
+    const Vec3 here = Flat(Head());
+    const bool still = glm::length(here - mStillAt) < cStill;
+    mStillAt = here;
+    if (!mHands->InReach(at)) {
+        // Up to the place to stand by it, then a step, leaning no further than an arm's length.
+        if (!WalkTo(mWantedStand, cStopShort)) {
+            if (mRoute.empty()) StandBy(at);  // no way there: a place within reach that has one
+            return;
+        }
+        if (still) mHands->StepTowards(at, ItemGestures::cArmReach - 0.05f);
+        return;
+    }
+    if (!still) return;
+    if (mKeyInHand) {
+        mHands->Release(Hand::Left);  // an old key, used up or not, makes room
+        mKeyInHand = false;
+    }
+    if (!mHands->Grab(Hand::Left, at)) return;
+    Say("reaches for the key");
+    mReaching = true;
+    mGrabbedAt = -1;
+}
+
+// The nearest place within an arm's length of the key from which it is seen and which can be
+// walked to from here.
+void GamePilot::StandBy(const Vec3& key) {
+    const Vec3 here = Flat(Head());
+    const float reach = ItemGestures::cArmReach - 0.05f;
+    std::vector<Vec3> places;
+    for (float dx = -reach; dx <= reach; dx += RoutePlanner::cCell)
+        for (float dz = -reach; dz <= reach; dz += RoutePlanner::cCell) {
+            const Vec3 p = Flat(key) + Vec3(dx, 0, dz);
+            if (glm::length(p - Flat(key)) <= reach && mPlan.Free(p) && mPlan.InSight(p, key)) places.push_back(p);
+        }
+    std::sort(places.begin(), places.end(),
+              [&key](const Vec3& a, const Vec3& b) { return glm::length(a - Flat(key)) < glm::length(b - Flat(key)); });
+    for (const Vec3& p : places)
+        if (glm::length(p - mWantedStand) > 0.05f && !mPlan.Route(here, p, nullptr, false).empty()) {
+            mWantedStand = p;
+            return;
+        }
+}
+
+// The grip has closed where the key lay: it is in the hand, or it was knocked aside on the way
+// and the hand holds nothing; then the torch has to find it again. False while still finding
+// out. Whatever the objectives say next (a key found may send the player out), this comes first.
+bool GamePilot::FeelForTheKey() {
+    if (!mReaching) return true;
+    if (mHands->Busy()) return false;
+    if (mGrabbedAt < 0) mGrabbedAt = Now();
+    if (Now() - mGrabbedAt < cFeelSeconds) return false;
+    mReaching = false;
+    if (mWanted && InHand(Hand::Left, *mWanted, cKeyInHand)) {
+        Say("picks up the key");
+        mTaken.emplace_back(mWanted.get());
+        mKeyInHand = true;
+    } else {
+        Say("closes the hand on nothing: the key is no longer there");
+        mHands->Release(Hand::Left);
+        mHands->Rest(Hand::Left);
+    }
+    mWanted.Reset();
+    return true;
+}
+
+}  // namespace cabin::play::actor
