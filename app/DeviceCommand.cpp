@@ -1,5 +1,5 @@
 // cabin actor / cabin director: one device against a `cabin rooms` server, in real time,
-// played by its autopilot or, with --manual, by a person at the terminal.
+// played by its autopilot or by a person: at the terminal (--manual) or at a web page (--web).
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include "app/play/DirectorAutopilot.h"
 #include "app/play/ManualPilot.h"
 #include "app/play/Timeline.h"
+#include "app/web/WebActor.h"
 #include "app/web/WebDirector.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Settings.h"
@@ -34,7 +35,7 @@ struct DeviceOptions {
     double seconds = 300;
     uint64_t seed = 1;
     bool manual = false;
-    std::string web;  // [BIND:]PORT: a person plays the Director from a browser
+    std::string web;  // [BIND:]PORT: a person plays the device from a browser
     bool secondsGiven = false;
     Verbosity verbosity;
 };
@@ -73,7 +74,18 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     std::unique_ptr<play::Autopilot> pilot;
     play::ManualPilot* manual = nullptr;
     std::unique_ptr<web::WebDirector> page;
-    if (!o.web.empty()) {
+    std::unique_ptr<web::WebActor> vrPage;
+    if (!o.web.empty() && role == VRPlayerType::Actor) {
+        vrPage = std::make_unique<web::WebActor>(*device, webOptions);
+        std::string error;
+        if (!vrPage->Start(error)) {
+            std::fprintf(stderr, "actor: --web: %s\n", error.c_str());
+            return 1;
+        }
+        vrPage->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
+        std::printf("actor: the VR player's page is at %s\n", vrPage->Url().c_str());
+        std::fflush(stdout);
+    } else if (!o.web.empty()) {
         page = std::make_unique<web::WebDirector>(*device, webOptions);
         std::string error;
         if (!page->Start(error)) {
@@ -94,8 +106,8 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
         pilot = std::make_unique<play::DirectorAutopilot>(*device, [room] { return room; });
     }
     if (pilot) pilot->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
-    const bool person = o.manual || page;
-    const double seconds = page && !o.secondsGiven ? cWebSeconds : o.seconds;
+    const bool person = o.manual || page || vrPage;
+    const double seconds = (page || vrPage) && !o.secondsGiven ? cWebSeconds : o.seconds;
 
     const auto start = std::chrono::steady_clock::now();
     const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
@@ -109,6 +121,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
         timeline.Frame();
         if (pilot) pilot->Tick();
         if (page) page->Frame();
+        if (vrPage) vrPage->Frame();
         if (device->GetResources().ContentErrors() > 0) {
             std::fprintf(stderr, "%s: stopped after a content error (above)\n", name.c_str());
             return 1;
@@ -130,7 +143,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
                      platform::EnumName(timeline.StateOf(*device)).c_str());
         return 1;
     }
-    if (page) return 0;
+    if (page || vrPage) return 0;
     std::fprintf(stderr, "%s: did not reach PreScenario within %.0f s (state %s)\n", name.c_str(), seconds,
                  platform::EnumName(timeline.StateOf(*device)).c_str());
     return 1;
@@ -160,8 +173,12 @@ CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOpti
 }  // namespace
 
 void AddActorCommand(CLI::App& app) {
-    AddDevice(app, VRPlayerType::Actor, std::make_shared<DeviceOptions>(),
-              "Run the VR device (the Actor) against a room server, in real time.");
+    auto o = std::make_shared<DeviceOptions>();
+    CLI::App* cmd = AddDevice(app, VRPlayerType::Actor, o, "Run the VR device (the Actor) against a room server, in real time.");
+    cmd->add_option("--web", o->web,
+                    "Serve the VR player's view as a web page at [BIND:]PORT (BIND defaults to 127.0.0.1; 0.0.0.0 "
+                    "lets a headset on the network in) and play it from there, in a headset's browser or at a desktop")
+        ->excludes("--manual");
 }
 
 void AddDirectorCommand(CLI::App& app) {

@@ -360,6 +360,11 @@ void WebServer::Publish(std::string full, std::string diff) {
     });
 }
 
+void WebServer::Send(std::string text) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    asio::post(mImpl->io, [impl = mImpl.get(), shared] { impl->Broadcast(shared); });
+}
+
 void WebServer::SetStatus(std::string statusMessage) {
     auto text = std::make_shared<const std::string>(std::move(statusMessage));
     asio::post(mImpl->io, [impl = mImpl.get(), text] {

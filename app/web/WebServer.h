@@ -42,6 +42,8 @@ public:
     // The device's current view (for pages that open later) and what changed since the last
     // one (sent to every open page; empty: nothing to send).
     void Publish(std::string full, std::string diff);
+    // A message for the pages open now, not kept for later ones (a haptic pulse, a sound).
+    void Send(std::string text);
     // A status line every page shows (who plays the Director); kept for pages that open later.
     void SetStatus(std::string statusMessage);
     // The picture served at /feed/NAME.svg (a camera feed's live map).
