@@ -94,6 +94,11 @@ std::string WebActor::Url() const {
 }
 
 void WebActor::Frame() {
+    // The world drawn from the scene stream, while a page is there to draw it.
+    if (mServer.openPages() > 0) {
+        if (mServer.TakeSceneWanted()) mServer.PublishScene(mScene.Snapshot(mDevice));
+        else if (std::string diff = mScene.Frame(mDevice); !diff.empty()) mServer.PublishScene(std::move(diff));
+    }
     Publish();
     Haptics();
     Take();

@@ -1,7 +1,7 @@
 // WebActor: the VR device played from a web page, in a headset's browser (WebXR) or at a
 // desktop. The controlling page's frames feed the headset's driver (a PageVrDriver), so the game
-// sees a headset and never a page; every page is sent what the VR player sees, hears and feels
-// that the scene stream does not carry: the screens standing in the world (as panels), where the
+// sees a headset and never a page; every page is sent the scene stream (the world as this device
+// places it) and what the VR player sees, hears and feels beside it: the screens standing in the world (as panels), where the
 // tracking space stands in the world (the page draws the head and hands itself, from its own
 // pose of each display frame), the audio sources with their play state, and haptic pulses.
 //
@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/web/PageView.h"
+#include "app/web/SceneStream.h"
 #include "app/web/WebServer.h"
 #include "platform/vr/VrTypes.h"
 
@@ -63,6 +64,7 @@ private:
     WebServer mServer;
     platform::PageVrDriver* mDriver = nullptr;
     platform::VrFrameInput mLast;  // the newest frame read, for what the next leaves out
+    SceneStream mScene;
     PageView mShown;
     uint64_t mSeq = 0;
     bool mPublished = false;

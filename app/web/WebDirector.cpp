@@ -111,12 +111,12 @@ void WebDirector::Frame() {
             Apply(m, now);
         }
     }
-    PageView view = ReadPageView(mDevice);
-    // Feeds are redrawn twice a second of the device's clock, only those on view.
-    if (!view.textures.empty() && mDevice.time().unscaledTime >= mNextFeeds) {
-        mNextFeeds = mDevice.time().unscaledTime + 0.5;
-        for (auto& [name, svg] : mFeeds.Draw(mDevice, view.textures)) mServer.SetFeed(name, std::move(svg));
+    // The scene goes out only while a page is there to draw it; one that opens gets it whole.
+    if (mServer.openPages() > 0) {
+        if (mServer.TakeSceneWanted()) mServer.PublishScene(mScene.Snapshot(mDevice));
+        else if (std::string diff = mScene.Frame(mDevice); !diff.empty()) mServer.PublishScene(std::move(diff));
     }
+    PageView view = ReadPageView(mDevice);
     if (!mPublished) {
         mServer.Publish(FullMessage(view, ++mSeq).dump(), {});
         mPublished = true;

@@ -2,6 +2,9 @@
 // controlling page asked for (taps, typing, scrolling) through UiInput, exactly as a finger
 // would, and sends every page what changed on the screen.
 //
+// Every page also gets the device's scene stream (what its cabin looks like), from which it
+// draws the camera feeds.
+//
 // A page may address only widgets the screen shows now: a tap needs a visible, interactable
 // button; typing a visible, interactable field; scrolling a visible scroll view. Everything
 // else, and anything from a watching page, is dropped and counted.
@@ -12,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "app/web/CameraFeeds.h"
 #include "app/web/PageView.h"
+#include "app/web/SceneStream.h"
 #include "app/web/WebServer.h"
 
 namespace platform {
@@ -53,8 +56,7 @@ private:
     platform::Runtime& mDevice;
     WebServer mServer;
     PageView mShown;
-    CameraFeeds mFeeds;
-    double mNextFeeds = 0;
+    SceneStream mScene;
     uint64_t mSeq = 0;
     bool mPublished = false;
     bool mPageActed = false;

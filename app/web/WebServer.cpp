@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -29,6 +30,15 @@ constexpr size_t cMaxRequestHeader = 8 * 1024;
 constexpr auto cIdleHttpTimeout = std::chrono::seconds(30);
 
 class LiveChannel;
+
+// A page is its folder's index.html; "/" is the Director's.
+std::string PageFile(std::string_view target) {
+    if (target.empty() || target == "/") return "/director/index.html";
+    std::string file(target);
+    if (file.back() == '/') return file + "index.html";
+    if (file.find('.', file.rfind('/')) == std::string::npos) return file + "/index.html";
+    return file;
+}
 }  // namespace
 
 // Everything here runs on the server's thread, except the members under `mutex`.
@@ -49,8 +59,8 @@ struct WebServer::Impl {
     mutable std::mutex mutex;
     std::vector<PageMessage> inbox;
     std::map<uint64_t, size_t> queued;
-    std::map<std::string, std::string, std::less<>> feeds;
     size_t open = 0;
+    bool sceneWanted = false;
 
     void Accept();
     void Opened(const std::shared_ptr<LiveChannel>& page);
@@ -184,25 +194,9 @@ private:
             return Reply(request, http::status::method_not_allowed, "Only GET\n");
         std::string_view target(request.target().data(), request.target().size());
         if (auto q = target.find('?'); q != std::string_view::npos) target = target.substr(0, q);
-        if (target.rfind("/feed/", 0) == 0) return ReplyFeed(request, target.substr(6));
-        const WebAsset* asset = FindWebAsset(target);
+        const WebAsset* asset = FindWebAsset(PageFile(target));
         if (!asset) return Reply(request, http::status::not_found, "Not found\n");
         Reply(request, http::status::ok, std::string(asset->body), asset->contentType);
-    }
-
-    void ReplyFeed(const http::request<http::empty_body>& request, std::string_view file) {
-        constexpr std::string_view suffix = ".svg";
-        if (file.size() <= suffix.size() || file.substr(file.size() - suffix.size()) != suffix)
-            return Reply(request, http::status::not_found, "Not found\n");
-        const std::string_view name = file.substr(0, file.size() - suffix.size());
-        std::string svg;
-        {
-            std::lock_guard<std::mutex> lock(mServer->mutex);
-            auto it = mServer->feeds.find(name);
-            if (it == mServer->feeds.end()) return Reply(request, http::status::not_found, "No such feed\n");
-            svg = it->second;
-        }
-        Reply(request, http::status::ok, std::move(svg), "image/svg+xml");
     }
 
     void Reply(const http::request<http::empty_body>& request, http::status status, std::string body,
@@ -257,6 +251,8 @@ void WebServer::Impl::Opened(const std::shared_ptr<LiveChannel>& page) {
     page->Send(RoleMessage(page->id()));
     if (status) page->Send(status);
     if (full) page->Send(full);
+    std::lock_guard<std::mutex> lock(mutex);
+    sceneWanted = true;
 }
 
 void WebServer::Impl::Closed(uint64_t id) {
@@ -286,6 +282,11 @@ void WebServer::Impl::Deliver(uint64_t id, std::string text) {
     if (text == R"({"t":"resync"})") {
         if (auto it = pages.find(id); it != pages.end() && full)
             if (auto page = it->second.lock()) page->Send(full);
+        return;
+    }
+    if (text == R"({"t":"sceneResync"})") {
+        std::lock_guard<std::mutex> lock(mutex);
+        sceneWanted = true;
         return;
     }
     std::shared_ptr<LiveChannel> flooding;
@@ -365,17 +366,22 @@ void WebServer::Send(std::string text) {
     asio::post(mImpl->io, [impl = mImpl.get(), shared] { impl->Broadcast(shared); });
 }
 
+void WebServer::PublishScene(std::string message) {
+    auto text = std::make_shared<const std::string>(std::move(message));
+    asio::post(mImpl->io, [impl = mImpl.get(), text] { impl->Broadcast(text); });
+}
+
+bool WebServer::TakeSceneWanted() {
+    std::lock_guard<std::mutex> lock(mImpl->mutex);
+    return std::exchange(mImpl->sceneWanted, false);
+}
+
 void WebServer::SetStatus(std::string statusMessage) {
     auto text = std::make_shared<const std::string>(std::move(statusMessage));
     asio::post(mImpl->io, [impl = mImpl.get(), text] {
         impl->status = text;
         impl->Broadcast(text);
     });
-}
-
-void WebServer::SetFeed(const std::string& name, std::string svg) {
-    std::lock_guard<std::mutex> lock(mImpl->mutex);
-    mImpl->feeds[name] = std::move(svg);
 }
 
 std::vector<PageMessage> WebServer::Take() {

@@ -44,10 +44,13 @@ public:
     void Publish(std::string full, std::string diff);
     // A message for the pages open now, not kept for later ones (a haptic pulse, a sound).
     void Send(std::string text);
+    // A scene stream message (web/common/README.md), sent to every open page as it is.
+    void PublishScene(std::string message);
+    // True once after a page opened or asked for the whole scene: the next scene message
+    // should be a snapshot.
+    bool TakeSceneWanted();
     // A status line every page shows (who plays the Director); kept for pages that open later.
     void SetStatus(std::string statusMessage);
-    // The picture served at /feed/NAME.svg (a camera feed's live map).
-    void SetFeed(const std::string& name, std::string svg);
     // The pages' messages since the last call, in arrival order.
     std::vector<PageMessage> Take();
     size_t openPages() const;

@@ -26,6 +26,8 @@ public:
         v("range", range);
         v("spotAngle", spotAngle);
     }
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace platform

@@ -23,9 +23,8 @@ public:
         v("playOnAwake", playOnAwake);
         v("loop", loop);
     }
-    void OnEnable() override {
-        if (playOnAwake) Play();
-    }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool mPlaying = false;

@@ -10,6 +10,14 @@ CABIN_REGISTER_COMPONENT_AS(platform::SceneRenderSettings, "RenderSettings");
 
 namespace platform {
 
+void ParticleSystem::OnEnable() {
+    runtime().Service<RenderWorld>().Add(*this);
+    if (playOnAwake) Play();
+}
+void ParticleSystem::OnDisable() {
+    if (auto* w = runtime().FindService<RenderWorld>()) w->Remove(*this);
+}
+
 void SceneRenderSettings::OnEnable() { runtime().Service<RenderWorld>().fog = fog; }
 
 void Animator::Record(Change::Kind kind, const std::string& name, float value) {

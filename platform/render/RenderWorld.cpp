@@ -24,6 +24,7 @@ void RenderWorld::LateFrame() { UpdateVisibility(); }
 void RenderWorld::Add(Renderer& r) {
     mRenderers.push_back(&r);
     r.mKnown = 0;
+    ++mArrivals;
 }
 
 void RenderWorld::UpdateVisibility() {
@@ -104,6 +105,11 @@ Bounds Renderer::bounds() const {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) world[i] += std::abs(r[j][i]) * e[j];
     return Bounds{t.TransformPoint(localBounds.center), world};
+}
+
+void Light::OnEnable() { runtime().Service<RenderWorld>().Add(*this); }
+void Light::OnDisable() {
+    if (auto* w = runtime().FindService<RenderWorld>()) w->Remove(*this);
 }
 
 void Renderer::OnEnable() { runtime().Service<RenderWorld>().Add(*this); }

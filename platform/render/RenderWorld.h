@@ -1,6 +1,7 @@
 // RenderWorld: the render state of one runtime (rt.Service<RenderWorld>()): scene fog, and the
-// cameras and renderers taking part in visibility. In LateFrame, once per frame, every
+// enabled cameras, renderers, lights and particle systems. In LateFrame, once per frame, every
 // renderer's isVisible is set: its bounds meet the view frustum of at least one enabled camera.
+// Viewers (the scene stream) read the lists; arrivals() tells them something joined.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,8 @@
 namespace platform {
 
 class Camera;
+class Light;
+class ParticleSystem;
 class Renderer;
 
 struct FogSettings {
@@ -44,6 +47,7 @@ public:
     void Add(Camera& c) {
         mCameras.push_back(&c);
         ++mCameraList;
+        ++mArrivals;
     }
     void Remove(Camera& c) {
         std::erase(mCameras, &c);
@@ -51,11 +55,29 @@ public:
     }
     void Add(Renderer& r);
     void Remove(Renderer& r);
+    void Add(Light& l) {
+        mLights.push_back(&l);
+        ++mArrivals;
+    }
+    void Remove(Light& l) { std::erase(mLights, &l); }
+    void Add(ParticleSystem& p) {
+        mParticles.push_back(&p);
+        ++mArrivals;
+    }
+    void Remove(ParticleSystem& p) { std::erase(mParticles, &p); }
     const std::vector<Camera*>& cameras() const { return mCameras; }
+    const std::vector<Renderer*>& renderers() const { return mRenderers; }
+    const std::vector<Light*>& lights() const { return mLights; }
+    const std::vector<ParticleSystem*>& particles() const { return mParticles; }
+    // Bumped whenever anything is added (enabled): what a viewer already knows stays known.
+    uint64_t arrivals() const { return mArrivals; }
 
 private:
     std::vector<Camera*> mCameras;
     std::vector<Renderer*> mRenderers;
+    std::vector<Light*> mLights;
+    std::vector<ParticleSystem*> mParticles;
+    uint64_t mArrivals = 0;
     std::vector<Camera::View> mViews, mLastViews;  // this frame's and the last one's
     uint64_t mCameraList = 1;                        // bumped whenever a camera comes or goes
     uint64_t mLastCameraList = 0;                    // the list mLastViews are of

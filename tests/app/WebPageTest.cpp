@@ -22,6 +22,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -311,8 +312,12 @@ TEST(WebDirectorPage, ServesThePageFilesAndNothingElse) {
         const char* contains;
     };
     for (const Case& c : {Case{"/", http::verb::get, http::status::ok, "<title>Cabin"},
-                          Case{"/app.js?v=2", http::verb::get, http::status::ok, "WebSocket"},
-                          Case{"/style.css", http::verb::get, http::status::ok, "#stage"},
+                          Case{"/director/app.js?v=2", http::verb::get, http::status::ok, "WebSocket"},
+                          Case{"/director/style.css", http::verb::get, http::status::ok, "#stage"},
+                          Case{"/view", http::verb::get, http::status::ok, "Spectator"},
+                          Case{"/common/stream.js", http::verb::get, http::status::ok, "sceneDiff"},
+                          Case{"/lib/three/three.module.js", http::verb::get, http::status::ok, "WebGLRenderer"},
+                          Case{"/node_modules/three/package.json", http::verb::get, http::status::not_found, ""},
                           Case{"/../CMakeLists.txt", http::verb::get, http::status::not_found, ""},
                           Case{"/live", http::verb::get, http::status::not_found, ""},
                           Case{"/", http::verb::post, http::status::method_not_allowed, ""}}) {
@@ -325,44 +330,45 @@ TEST(WebDirectorPage, ServesThePageFilesAndNothingElse) {
     }
 }
 
-TEST(WebDirectorPage, ACameraFeedOnViewIsServedAsTheMapAroundItsCamera) {
+TEST(WebDirectorPage, EveryPageGetsTheSceneWholeThenWhatChanges) {
     WebDirectorRig rig;
+    Light* lamp = nullptr;
     {
         Runtime::Scope scope(rig.screen.rt);
         rig.screen.rt.GetSceneManager().CreateScene("Cabin");
-        auto* floor = GameObject::Create("Floor", &GameObject::Create("Kitchen")->transform());
-        floor->transform().SetPosition({0, -0.05f, 0});
-        floor->AddComponent<BoxCollider>()->SetSize({6, 0.1f, 6});
         auto* camera = GameObject::Create("KitchenCamera");
         camera->transform().SetPosition({1, 2, 1});
         camera->AddComponent<Camera>()->targetTexture = "KitchenFeed";
-        auto* root = rig.screen.join->gameObject().transform().parent();
-        auto* feed = GameObject::Create("Feed", root);
-        Rect(feed, {0, 0}, {0, 0}, {100, 100}, {320, 180});
-        feed->AddComponent<RawImage>()->texture = "KitchenFeed";
+        lamp = GameObject::Create("Lamp")->AddComponent<Light>();
     }
-    struct Case {
-        const char* target;
-        http::status status;
-        const char* contains;
+    auto sceneMessages = [](Page& page, const char* type) {
+        std::vector<json> out;
+        for (auto& m : page.Messages())
+            if (m["t"] == type) out.push_back(m);
+        return out;
     };
-    const Case cases[] = {{"/feed/KitchenFeed.svg?n=3", http::status::ok, "Kitchen"},
-                          {"/feed/NoSuchFeed.svg", http::status::not_found, ""},
-                          {"/feed/KitchenFeed", http::status::not_found, ""},
-                          {"/feed/../KitchenFeed.svg", http::status::not_found, ""}};
-    std::string body;
-    http::status status{};
-    std::string csp;
+    auto hasCamera = [](const json& scene) {
+        for (auto& c : scene["cameras"])
+            if (c["texture"] == "KitchenFeed" && c["name"] == "KitchenCamera") return true;
+        return false;
+    };
+    Page first(rig.director.port());
+    ASSERT_TRUE(rig.Until([&] { return !sceneMessages(first, "scene").empty(); }));
+    EXPECT_TRUE(hasCamera(sceneMessages(first, "scene").front()));
+
+    lamp->intensity = 0.25f;
     ASSERT_TRUE(rig.Until([&] {
-        body = Get(rig.director.port(), cases[0].target, http::verb::get, status, csp);
-        return status == http::status::ok;
+        for (auto& m : sceneMessages(first, "sceneDiff"))
+            if (m.contains("lights") && m["lights"][0]["i"] == 0.25) return true;
+        return false;
     }));
-    EXPECT_NE(body.find("<svg"), std::string::npos);
-    for (const Case& c : cases) {
-        body = Get(rig.director.port(), c.target, http::verb::get, status, csp);
-        EXPECT_EQ(status, c.status) << c.target;
-        EXPECT_NE(body.find(c.contains), std::string::npos) << c.target;
-    }
+    // A page that opens later, or one that missed a change, gets it whole.
+    Page second(rig.director.port());
+    ASSERT_TRUE(rig.Until([&] { return !sceneMessages(second, "scene").empty(); }));
+    EXPECT_TRUE(hasCamera(sceneMessages(second, "scene").front()));
+    const size_t before = sceneMessages(second, "scene").size();
+    second.Send(json{{"t", "sceneResync"}});
+    EXPECT_TRUE(rig.Until([&] { return sceneMessages(second, "scene").size() > before; }));
 }
 
 }  // namespace
