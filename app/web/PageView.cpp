@@ -97,6 +97,12 @@ private:
                  {"rotation", {r(q.x), r(q.y), r(q.z), r(q.w)}},
                  {"pixels", {Round(box.w), Round(box.h)}},
                  {"metresPerPixel", perPixel}};
+        // A screen nobody placed in the world (the VR views) stands before the eyes, as a
+        // headset's interface layer shows it.
+        bool placed = false;
+        for (const platform::Transform* t = &o.transform(); t && !placed; t = t->parent())
+            placed = t->localPosition() != platform::Vec3(0) || t->localRotation() != platform::Quat(1, 0, 0, 0);
+        if (!placed) doc["follow"] = true;
         mView.widgets.push_back({mPanel + "#Panel", std::move(doc)});
     }
 

@@ -37,7 +37,8 @@ struct PageView {
 PageView ReadPageView(platform::Runtime& device);
 
 // The world-space canvases (the VR player's screens, the room-name paper), each a "Panel"
-// widget (its world position, rotation, size in pixels and metres a pixel) followed by its
+// widget (its world position, rotation, size in pixels and metres a pixel; "follow" for a screen
+// that nobody placed in the world, which a page shows before the eyes) followed by its
 // widgets, whose rectangles are in the panel's pixels (origin top-left) and which name it.
 PageView ReadWorldPanels(platform::Runtime& device);
 
