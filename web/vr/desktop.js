@@ -28,7 +28,7 @@ export class DesktopHeadset {
       quaternion: new THREE.Quaternion(),
       target: null,  // a play-area point the hand reaches for
     }));
-    this.swing = { t: 0, hz: 1.4, amplitude: 0.15, drift: 0 };
+    this.swing = { t: 0, hz: 1.2, amplitude: 0.1, drift: 0 };  // an easy jog
     this.teleportFloor = 2;
   }
 

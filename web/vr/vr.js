@@ -24,6 +24,9 @@ const renderer = new THREE.WebGLRenderer({ canvas, antialias: false, powerPrefer
 renderer.setPixelRatio(Math.min(window.devicePixelRatio, 1.5));
 renderer.xr.enabled = true;
 renderer.xr.setReferenceSpaceType("local-floor");
+// ?xrscale=0.5 draws the headset's view at part of its full size (a slow GPU, a test's software one).
+const xrScale = Number(new URLSearchParams(location.search).get("xrscale"));
+if (xrScale >= 0.1 && xrScale <= 1) renderer.xr.setFramebufferScaleFactor(xrScale);
 renderer.info.autoReset = false;
 
 // The play area in the world: where the device's rig puts the headset's tracking space.
@@ -163,7 +166,8 @@ function pointedAt() {
   // The player's own body and hands are in the stream too: the view looks past them.
   const eyes = rig.worldToLocal(ray.ray.origin.clone());
   for (const hit of ray.intersectObjects([view.lit, view.glow], false)) {
-    const local = rig.worldToLocal(hit.point.clone());
+    // A hand put on a surface presses a little into it (a knock, a push).
+    const local = rig.worldToLocal(hit.point.clone().addScaledVector(ray.ray.direction, 0.05));
     const body = Math.hypot(local.x - eyes.x, local.z - eyes.z) < 0.4 && local.y > 0.9;
     if (!body && desktop.hands.every(h => h.position.distanceTo(local) > 0.15)) return local;
   }
@@ -335,6 +339,8 @@ window.cabinVr = {
     return [((v.x + 1) / 2) * canvas.clientWidth, ((1 - v.y) / 2) * canvas.clientHeight];
   },
   eyes: () => camera.getWorldPosition(new THREE.Vector3()).toArray(),
+  // A page-space world point in the play area's space (where WebXR poses live).
+  toTracking: point => rig.worldToLocal(new THREE.Vector3(...point)).toArray(),
   // The middle of a panel's widget (its path ending so), in page space.
   widgetPoint: suffix => {
     for (const panel of panels.panels.values())
