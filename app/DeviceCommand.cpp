@@ -117,6 +117,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     double doneAt = -1;
     bool reached = false;
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+        if (vrPage) vrPage->TakeFrames();
         device->Step();
         timeline.Frame();
         if (pilot) pilot->Tick();

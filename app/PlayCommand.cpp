@@ -148,6 +148,7 @@ int Play(const PlayOptions& o) {
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
             auto next = wallStart;
             for (; frame < mostFrames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+                if (vrPage) vrPage->TakeFrames();
                 session.Step();
                 if (vrPage) vrPage->Frame();
                 if (page) {

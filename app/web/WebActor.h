@@ -44,6 +44,9 @@ public:
     // After each of the device's frames: sends what changed, then hands the pages' newest
     // frames to the headset for the next step.
     void Frame();
+    // Just before the device's step, so a frame that came during the wait is polled at once:
+    // the pages' newest frames to the headset.
+    void TakeFrames() { Take(); }
 
     void SetNarrator(std::function<void(const std::string&)> narrator) { mNarrator = std::move(narrator); }
     uint64_t droppedMessages() const { return mDropped; }
