@@ -93,7 +93,7 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
             return 1;
         }
         page->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
-        std::printf("director: the Director's page is at %s\n", page->Url().c_str());
+        std::printf("director: the Director's page is at %s (a spectator's view of the cabin at %sview)\n", page->Url().c_str(), page->Url().c_str());
         std::fflush(stdout);
     } else if (o.manual) {
         auto typed = std::make_unique<play::ManualPilot>(*device, stdin, stdout, role == VRPlayerType::Actor);

@@ -123,7 +123,7 @@ int Play(const PlayOptions& o) {
             if (page->Start(error)) {
                 page->SetNarrator([&session](const std::string& line) { session.NoteDirector(line); });
                 session.SetDirectorAutopilot(o.webWatch);
-                std::printf("play: the Director's page is at %s\n", page->Url().c_str());
+                std::printf("play: the Director's page is at %s (a spectator's view of the cabin at %sview)\n", page->Url().c_str(), page->Url().c_str());
                 std::fflush(stdout);
             } else {
                 std::fprintf(stderr, "play: --web: %s\n", error.c_str());

@@ -6,6 +6,7 @@
 
 #include "net/BodyPartUpdater.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Animator.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -36,6 +37,8 @@ constexpr FieldSpec cCameraFields[] = {{"on", 1, 0},   {"p", 3, 3},   {"q", 4, 4
                                        {"near", 1, 3}, {"far", 1, 1}, {"aspect", 1, 3}};
 constexpr FieldSpec cParticleFields[] = {{"on", 1, 0}, {"p", 3, 3}, {"rate", 1, 1}};
 constexpr FieldSpec cPartFields[] = {{"on", 1, 0}, {"p", 3, 3}, {"q", 4, 4}};
+// An animator's last parameter change: "n" is its frame, and "last" goes with it.
+constexpr FieldSpec cAnimatorFields[] = {{"on", 1, 0}, {"p", 3, 3}, {"q", 4, 4}, {"n", 1, 0}};
 constexpr FieldSpec cFogFields[] = {{"on", 1, 0}, {"color", 3, 3}, {"start", 1, 2}, {"end", 1, 2}, {"density", 1, 4}};
 
 struct KindSpec {
@@ -49,16 +52,16 @@ constexpr KindSpec Spec(const char* list, const FieldSpec (&fields)[N]) {
 }
 constexpr KindSpec cKinds[] = {Spec("renderers", cRendererFields), Spec("lights", cLightFields),
                                Spec("cameras", cCameraFields), Spec("particles", cParticleFields),
-                               Spec("parts", cPartFields)};
+                               Spec("parts", cPartFields), Spec("animators", cAnimatorFields)};
 constexpr size_t cKindCount = std::size(cKinds);
 constexpr size_t cMaxValues = 24;
 
 constexpr int32_t cPowers[] = {1, 10, 100, 1000, 10000};
 
 int32_t Quantize(float v, uint8_t decimals) {
-    if (!std::isfinite(v)) return 0;
-    const double q = std::round(double(v) * cPowers[decimals]);
-    return static_cast<int32_t>(std::clamp(q, -2.0e9, 2.0e9));
+    const float q = v * float(cPowers[decimals]);
+    if (!(q > -2.0e9f && q < 2.0e9f)) return 0;  // also NaN
+    return static_cast<int32_t>(std::lrintf(q));
 }
 
 // A small JSON writer: numbers by to_chars, no allocation past the string's growth.
@@ -142,11 +145,12 @@ size_t ValueCount(const KindSpec& kind) {
     return n;
 }
 
-void PutPose(float*& v, const platform::Transform& t) {
-    const platform::Vec3 p = t.position();
-    const platform::Quat q = t.rotation();
-    *v++ = p.x, *v++ = p.y, *v++ = p.z;
-    *v++ = q.x, *v++ = q.y, *v++ = q.z, *v++ = q.w;
+// From the transform's cached world pose: a still object costs a look-up, not a matrix product.
+void PutPose(float*& v, const platform::Transform& t, bool withScale = false) {
+    const auto& pose = t.composedPose();
+    *v++ = pose.position.x, *v++ = pose.position.y, *v++ = pose.position.z;
+    *v++ = pose.rotation.x, *v++ = pose.rotation.y, *v++ = pose.rotation.z, *v++ = pose.rotation.w;
+    if (withScale) *v++ = pose.scale.x, *v++ = pose.scale.y, *v++ = pose.scale.z;
 }
 void PutColor(float*& v, const platform::Color& c, int channels) {
     *v++ = c.r, *v++ = c.g, *v++ = c.b;
@@ -162,6 +166,7 @@ struct SceneStream::Entry {
     platform::Ref<platform::Component> source;   // what is drawn (or the part's transform)
     platform::Ref<platform::Component> shownBy;  // a part: what says it is placed (may be empty)
     const void* key = nullptr;                    // the source's address while it lives
+    bool avatar = false;                          // shownBy is the Director's avatar
     std::vector<int32_t> last;
     bool fresh = true;  // not yet sent
 };
@@ -202,6 +207,7 @@ void SceneStream::Track(platform::Runtime& device) {
         take(Kind::Light, world.lights());
         take(Kind::Camera, world.cameras());
         take(Kind::Particles, world.particles());
+        take(Kind::Animator, world.animators());
     }
     // Scenes loaded or unloaded: look for the player's parts again.
     auto& scenes = device.GetSceneManager();
@@ -219,6 +225,7 @@ void SceneStream::TrackParts(platform::Runtime& device) {
         if (!t || mBySource.count(t)) return;
         Entry& e = Add(Kind::Part, t, name);
         e.shownBy.Reset(shownBy);
+        e.avatar = dynamic_cast<BodyPartUpdater*>(shownBy) != nullptr;
     };
     // The VR device places the head and hands from its rig; the Director's from the avatar the
     // network moves.
@@ -268,9 +275,7 @@ std::string SceneStream::Encode(platform::Runtime& device, bool all) {
                     auto* r = static_cast<platform::Renderer*>(e.source.get());
                     const auto& t = r->transform();
                     *v++ = r->isActiveAndEnabled() ? 1.0f : 0.0f;
-                    PutPose(v, t);
-                    const platform::Vec3 sc = t.lossyScale();
-                    *v++ = sc.x, *v++ = sc.y, *v++ = sc.z;
+                    PutPose(v, t, true);
                     const auto& b = r->localBounds;
                     *v++ = b.center.x, *v++ = b.center.y, *v++ = b.center.z;
                     *v++ = b.extents.x, *v++ = b.extents.y, *v++ = b.extents.z;
@@ -301,10 +306,19 @@ std::string SceneStream::Encode(platform::Runtime& device, bool all) {
                     *v++ = p->rateOverTime;
                     break;
                 }
+                case Kind::Animator: {
+                    auto* a = static_cast<platform::Animator*>(e.source.get());
+                    *v++ = a->isActiveAndEnabled() ? 1.0f : 0.0f;
+                    PutPose(v, a->transform());
+                    const auto* change = a->lastChange();
+                    *v++ = change ? float(change->frame % 1000000) + 1 : 0.0f;
+                    break;
+                }
                 case Kind::Part: {
                     auto* t = static_cast<platform::Transform*>(e.source.get());
                     bool on = t->gameObject().activeInHierarchy();
-                    if (auto* avatar = dynamic_cast<BodyPartUpdater*>(e.shownBy.get())) on = on && avatar->Positioned();
+                    if (e.avatar)
+                        if (auto* avatar = static_cast<BodyPartUpdater*>(e.shownBy.get())) on = on && avatar->Positioned();
                     *v++ = on ? 1.0f : 0.0f;
                     PutPose(v, *t);
                     break;
@@ -334,7 +348,27 @@ std::string SceneStream::Encode(platform::Runtime& device, bool all) {
                     out.Str(static_cast<platform::Camera*>(e.source.get())->targetTexture);
                 }
             }
-            if (out.Fields(spec.fields, spec.count, now.data(), e.last, whole) || whole) {
+            const int32_t lastChange = e.kind == Kind::Animator ? e.last.back() : 0;
+            bool wrote = out.Fields(spec.fields, spec.count, now.data(), e.last, whole);
+            if (e.kind == Kind::Animator) {
+                auto* a = static_cast<platform::Animator*>(e.source.get());
+                if (whole) {
+                    s.append(",\"controller\":");
+                    out.Str(a->controller);
+                }
+                if ((whole || e.last.back() != lastChange) && a->lastChange()) {
+                    static const char* kinds[] = {"trigger", "reset", "bool", "float"};
+                    const auto* change = a->lastChange();
+                    s.append(",\"last\":[");
+                    out.Str(kinds[int(change->kind)]);
+                    s.push_back(',');
+                    out.Str(change->name);
+                    s.push_back(',');
+                    out.Fixed(Quantize(change->value, 3), 3);
+                    s.push_back(']');
+                }
+            }
+            if (wrote || whole) {
                 s.push_back('}');
                 open = true;
                 any = true;

@@ -35,7 +35,7 @@ public:
     uint64_t seq() const { return mSeq; }
     size_t tracked() const { return mEntries.size(); }
 
-    enum class Kind : uint8_t { Renderer, Light, Camera, Particles, Part };
+    enum class Kind : uint8_t { Renderer, Light, Camera, Particles, Part, Animator };
     struct Entry;
 
 private:

@@ -18,6 +18,8 @@ constexpr size_t cMaxMessagesPerFrame = 32;
 constexpr size_t cMaxPathBytes = 512;
 constexpr size_t cMaxTypedBytes = 256;
 constexpr float cMaxScrollPixels = 4000;
+constexpr double cMaxHeldSeconds = 30;
+constexpr size_t cMaxFingers = 4;
 
 // Typed text: well-formed UTF-8 without control characters.
 bool ValidUtf8(const std::string& s) {
@@ -98,7 +100,19 @@ void WebDirector::SetAutopilotPlaying(bool playing) {
     mServer.SetStatus(status.dump());
 }
 
+void WebDirector::ApplyReleases(bool all) {
+    const double now = mDevice.time().unscaledTime;
+    platform::Runtime::Scope scope(mDevice);
+    std::erase_if(mLifts, [&](const Lift& lift) {
+        if (!all && lift.at > now) return false;
+        if (lift.click) platform::UiInput::Lift(lift.path);
+        else platform::UiInput::Release(lift.path);
+        return true;
+    });
+}
+
 void WebDirector::Frame() {
+    ApplyReleases(false);
     std::vector<PageMessage> messages = mServer.Take();
     if (!messages.empty()) {
         const PageView now = ReadPageView(mDevice);
@@ -146,6 +160,29 @@ void WebDirector::Apply(const PageMessage& message, const PageView& view) {
     if (type == "tap" && path && view.Allows(view.tappable, *path)) {
         result = platform::UiInput::Tap(*path);
         said = "the page taps " + LastName(*path);
+    } else if (type == "press" && path && view.Allows(view.tappable, *path)) {
+        if (mPressed.size() >= cMaxFingers) mPressed.erase(mPressed.begin());
+        std::erase_if(mPressed, [&](const Pressed& p) { return p.path == *path; });
+        result = platform::UiInput::Press(*path);
+        if (result == platform::UiInputResult::Delivered) mPressed.push_back({*path, mDevice.time().unscaledTime});
+        said = "the page presses " + LastName(*path);
+    } else if (type == "release" && path) {
+        // A lift always reaches the button it went down on, once the device has seen it held as
+        // long as the page did.
+        auto it = std::find_if(mPressed.begin(), mPressed.end(), [&](const Pressed& p) { return p.path == *path; });
+        if (it == mPressed.end()) {
+            ++mDropped;
+            return;
+        }
+        auto heldIt = j.find("held");
+        double held = heldIt != j.end() && heldIt->is_number() ? heldIt->get<double>() : 0.0;
+        if (!std::isfinite(held)) held = 0;
+        held = std::clamp(held, 0.0, cMaxHeldSeconds);
+        auto clickIt = j.find("click");
+        const bool click = clickIt != j.end() && clickIt->is_boolean() && clickIt->get<bool>();
+        mLifts.push_back({*path, it->at + held, click});
+        mPressed.erase(it);
+        return;
     } else if (type == "type" && path && view.Allows(view.typeable, *path)) {
         const std::string* text = StringField(j, "text", cMaxTypedBytes);
         if (!text || !ValidUtf8(*text)) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/web/PageView.h"
 #include "app/web/SceneStream.h"
@@ -52,6 +53,22 @@ private:
     void Say(const std::string& line) {
         if (mNarrator) mNarrator(line);
     }
+
+    void ApplyReleases(bool all);
+
+    // A finger down on a button, and the lifts waiting for the device's clock to reach the time
+    // the page held the button: the hold the console sees is the one the person made.
+    struct Pressed {
+        std::string path;
+        double at = 0;
+    };
+    struct Lift {
+        std::string path;
+        double at = 0;
+        bool click = false;
+    };
+    std::vector<Pressed> mPressed;
+    std::vector<Lift> mLifts;
 
     platform::Runtime& mDevice;
     WebServer mServer;

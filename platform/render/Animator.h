@@ -42,6 +42,7 @@ public:
         v("keepAnimatorStateOnDisable", keepAnimatorStateOnDisable);
         v("controller", controller);
     }
+    void OnEnable() override;
     void OnDisable() override;
 
 private:

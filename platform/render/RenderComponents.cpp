@@ -54,7 +54,10 @@ float Animator::GetFloat(const std::string& name) const {
     return it == mFloats.end() ? 0.0f : it->second;
 }
 
+void Animator::OnEnable() { runtime().Service<RenderWorld>().Add(*this); }
+
 void Animator::OnDisable() {
+    if (auto* w = runtime().FindService<RenderWorld>()) w->Remove(*this);
     if (keepAnimatorStateOnDisable) return;
     mTriggers.clear();
     mBools.clear();

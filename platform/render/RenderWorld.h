@@ -1,5 +1,5 @@
 // RenderWorld: the render state of one runtime (rt.Service<RenderWorld>()): scene fog, and the
-// enabled cameras, renderers, lights and particle systems. In LateFrame, once per frame, every
+// enabled cameras, renderers, lights, particle systems and animators. In LateFrame, once per frame, every
 // renderer's isVisible is set: its bounds meet the view frustum of at least one enabled camera.
 // Viewers (the scene stream) read the lists; arrivals() tells them something joined.
 #pragma once
@@ -12,6 +12,7 @@
 
 namespace platform {
 
+class Animator;
 class Camera;
 class Light;
 class ParticleSystem;
@@ -65,10 +66,16 @@ public:
         ++mArrivals;
     }
     void Remove(ParticleSystem& p) { std::erase(mParticles, &p); }
+    void Add(Animator& a) {
+        mAnimators.push_back(&a);
+        ++mArrivals;
+    }
+    void Remove(Animator& a) { std::erase(mAnimators, &a); }
     const std::vector<Camera*>& cameras() const { return mCameras; }
     const std::vector<Renderer*>& renderers() const { return mRenderers; }
     const std::vector<Light*>& lights() const { return mLights; }
     const std::vector<ParticleSystem*>& particles() const { return mParticles; }
+    const std::vector<Animator*>& animators() const { return mAnimators; }
     // Bumped whenever anything is added (enabled): what a viewer already knows stays known.
     uint64_t arrivals() const { return mArrivals; }
 
@@ -77,6 +84,7 @@ private:
     std::vector<Renderer*> mRenderers;
     std::vector<Light*> mLights;
     std::vector<ParticleSystem*> mParticles;
+    std::vector<Animator*> mAnimators;
     uint64_t mArrivals = 0;
     std::vector<Camera::View> mViews, mLastViews;  // this frame's and the last one's
     uint64_t mCameraList = 1;                        // bumped whenever a camera comes or goes

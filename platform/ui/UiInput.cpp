@@ -130,6 +130,17 @@ UiInputResult UiInput::Release(std::string_view path) {
     return b->Release() ? UiInputResult::Delivered : UiInputResult::NotInteractable;
 }
 
+UiInputResult UiInput::Lift(std::string_view path) {
+    GameObject* go = FindObject(path);
+    if (!go) return UiInputResult::NotFound;
+    Button* b = NearestWidget<Button>(*go);
+    if (!b) return UiInputResult::NoWidget;
+    Ref<Button> alive(b);
+    const bool released = b->Release();
+    const bool clicked = alive && b->Click();
+    return released || clicked ? UiInputResult::Delivered : UiInputResult::NotInteractable;
+}
+
 UiInputResult UiInput::Type(std::string_view path, const std::string& text) {
     return WithWidget<InputField>(path, [&text](InputField& f) { return f.Type(text); });
 }

@@ -35,6 +35,7 @@ public:
     static UiInputResult Tap(std::string_view path);      // press, release, click
     static UiInputResult Press(std::string_view path);    // the finger goes down and stays
     static UiInputResult Release(std::string_view path);  // the finger comes up (no click)
+    static UiInputResult Lift(std::string_view path);     // the finger comes up on the button: release, click
     static UiInputResult Type(std::string_view path, const std::string& text);
     // Potential drag, begin, one drag step of `delta` pixels, end, on the nearest drag handler.
     static UiInputResult Drag(std::string_view path, const Vec2& delta);

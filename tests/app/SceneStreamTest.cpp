@@ -11,6 +11,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
@@ -143,6 +144,30 @@ TEST(SceneStream, WhatComesIsNamedWhatGoesIsGone) {
     const json went = cabin.Frame();
     ASSERT_TRUE(went.contains("gone")) << went.dump();
     EXPECT_EQ(went["gone"], json({id}));
+    EXPECT_TRUE(cabin.Frame().is_null());
+}
+
+TEST(SceneStream, AnAnimatorsLastChangeTravelsWithItsController) {
+    LittleCabin cabin;
+    Animator* hinge = nullptr;
+    {
+        Runtime::Scope scope(cabin.rt);
+        hinge = cabin.door->gameObject().AddComponent<Animator>();
+        hinge->controller = "Door";
+    }
+    const json scene = json::parse(cabin.stream.Snapshot(cabin.rt));
+    const json* door = Entry(scene, "animators", "Hall/Door");
+    ASSERT_TRUE(door) << scene.dump();
+    EXPECT_EQ((*door)["controller"], "Door");
+    EXPECT_FALSE(door->contains("last"));
+    {
+        Runtime::Scope scope(cabin.rt);
+        hinge->ResetTrigger("DoorClose");
+        hinge->SetTrigger("DoorOpen");
+    }
+    const json diff = cabin.Frame();
+    ASSERT_TRUE(diff.contains("animators")) << diff.dump();
+    EXPECT_EQ(diff["animators"][0]["last"], json({"trigger", "DoorOpen", 1}));
     EXPECT_TRUE(cabin.Frame().is_null());
 }
 

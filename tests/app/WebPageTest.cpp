@@ -312,7 +312,7 @@ TEST(WebDirectorPage, ServesThePageFilesAndNothingElse) {
         const char* contains;
     };
     for (const Case& c : {Case{"/", http::verb::get, http::status::ok, "<title>Cabin"},
-                          Case{"/director/app.js?v=2", http::verb::get, http::status::ok, "WebSocket"},
+                          Case{"/director/app.js?v=2", http::verb::get, http::status::ok, "openLive"},
                           Case{"/director/style.css", http::verb::get, http::status::ok, "#stage"},
                           Case{"/view", http::verb::get, http::status::ok, "Spectator"},
                           Case{"/common/stream.js", http::verb::get, http::status::ok, "sceneDiff"},
@@ -328,6 +328,37 @@ TEST(WebDirectorPage, ServesThePageFilesAndNothingElse) {
         EXPECT_NE(body.find(c.contains), std::string::npos) << c.target;
         EXPECT_NE(csp.find("default-src 'self'"), std::string::npos) << c.target;
     }
+}
+
+TEST(WebDirectorPage, APressAndReleaseLastAsLongOnTheDeviceAsOnThePage) {
+    WebDirectorRig rig;
+    Page page(rig.director.port());
+    ASSERT_TRUE(rig.Until([&] { return page.Role() == "control"; }));
+    int presses = 0, releases = 0;
+    double pressedAt = -1, releasedAt = -1;
+    auto& clock = rig.screen.rt.time();
+    Subscription down = rig.screen.join->onPress.Add([&] { ++presses, pressedAt = clock.unscaledTime; });
+    Subscription up = rig.screen.join->onRelease.Add([&] { ++releases, releasedAt = clock.unscaledTime; });
+
+    page.Send(json{{"t", "press"}, {"path", "Root/Join"}});
+    page.Send(json{{"t", "release"}, {"path", "Root/Join"}, {"held", 0.5}, {"click", true}});
+    ASSERT_TRUE(rig.Until([&] { return rig.screen.clicks == 1; }));
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(releases, 1);
+    EXPECT_GE(releasedAt - pressedAt, 0.5 - 1e-6) << "the device saw the hold the page made";
+    EXPECT_LT(releasedAt - pressedAt, 0.6);
+
+    // A finger that slid off lifts without a click; a release of nothing pressed is dropped.
+    page.Send(json{{"t", "press"}, {"path", "Root/Join"}});
+    page.Send(json{{"t", "release"}, {"path", "Root/Join"}, {"held", 0.1}, {"click", false}});
+    page.Send(json{{"t", "release"}, {"path", "Root/Name"}, {"held", 0.1}, {"click", true}});
+    ASSERT_TRUE(rig.Until([&] { return releases == 2; }));
+    rig.Until([] { return false; });
+    EXPECT_EQ(rig.screen.clicks, 1);
+    // Only what the screen shows can be pressed.
+    page.Send(json{{"t", "press"}, {"path", "Root/Off"}});
+    rig.Until([] { return false; });
+    EXPECT_EQ(presses, 2);
 }
 
 TEST(WebDirectorPage, EveryPageGetsTheSceneWholeThenWhatChanges) {

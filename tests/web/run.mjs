@@ -1,6 +1,8 @@
-// Browser tests of the Director's web page: the system's Chromium, driven by playwright-core,
-// against `cabin play --web` and against `cabin director --web` with a room server and
-// `cabin actor`. Screenshots of each screen at phone size go to the artefacts folder.
+// Browser tests of the web pages: the system's Chromium (software WebGL), driven by
+// playwright-core, against `cabin play --web` (a phone page playing the Director's way in),
+// `cabin play --web --web-watch` (a whole game watched on the console, its feeds drawn from the
+// scene stream, and the spectator's /view) and `cabin director --web` with a room server and
+// `cabin actor`. Screenshots go to the artefacts folder.
 //
 //   node run.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
 // Exits 0 when every case passes, 1 on a failure, 77 when no Chromium is installed.
@@ -24,6 +26,7 @@ if (!cabin || !content || !artefacts) {
 }
 mkdirSync(artefacts, { recursive: true });
 const PHONE = { width: 390, height: 844 };
+const DESKTOP = { width: 1280, height: 720 };
 const SECONDS = 1000;
 
 function findChromium() {
@@ -136,6 +139,34 @@ async function joinRoom(page, room, prefix) {
   await tapLabel(page, "Join");
 }
 
+// Holds the first scare that can fire for 0.6 s: its description shows and no scare plays.
+// Returns the scare's button path and title.
+async function holdAScare(page, play) {
+  const button = await page.evaluate(() => {
+    const w = window.cabinPage.widgets();
+    const b = w.find(d => d.kind === "Button" && d.interactable && /TriggerButtons\/Trigger\d+$/.test(d.path));
+    if (!b) return null;
+    const title = w.find(d => d.kind === "Text" && d.path.startsWith(b.path + "/") && d.text && !/LOCKED/.test(d.text));
+    return { path: b.path, title: title ? title.text : "" };
+  });
+  if (!button) throw new Error("no scare is ready to fire");
+  const el = page.locator(`#stage [data-path="${button.path}"].Button`);
+  const box = await el.boundingBox();
+  const before = play.lines.length;
+  // A finger held down: touch events through the page's CDP session.
+  const cdp = await page.context().newCDPSession(page);
+  const point = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point] });
+  await page.waitForTimeout(700);
+  const described = await page.evaluate(() => window.cabinPage.widgets().some(d => d.kind === "Text" && d.path.includes("DescriptionPopup") && d.text.length > 20));
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForTimeout(1200);
+  const fired = play.lines.slice(before).filter(l => /taps the scare|the page taps/.test(l) || (/scare ".*" plays/.test(l) && l.includes(button.title)));
+  if (!described) throw new Error(`holding "${button.title}" showed no description`);
+  if (fired.length) throw new Error(`holding "${button.title}" fired it:\n${fired.join("\n")}`);
+  return button;
+}
+
 async function rotates(page, prefix) {
   const before = await page.evaluate(() => window.cabinPage.widgets().length);
   await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
@@ -153,6 +184,16 @@ async function rotates(page, prefix) {
   if (after !== before) throw new Error(`rotating changed the drawn widgets: ${before} -> ${after}`);
 }
 
+// Everything a page got wrong: failed requests, error responses, console errors, page errors.
+function watchFaults(page, name) {
+  const faults = [];
+  page.on("pageerror", e => faults.push(`${name}: page error: ${e.message}`));
+  page.on("console", m => { if (m.type() === "error") faults.push(`${name}: console error: ${m.text()}`); });
+  page.on("requestfailed", r => faults.push(`${name}: request failed: ${r.url()} (${r.failure()?.errorText})`));
+  page.on("response", r => { if (r.status() >= 400) faults.push(`${name}: ${r.status()} for ${r.url()}`); });
+  return faults;
+}
+
 async function phonePage(browser) {
   const context = await browser.newContext({ viewport: PHONE, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   const page = await context.newPage();
@@ -160,7 +201,200 @@ async function phonePage(browser) {
   return { context, page };
 }
 
+// Every text a Director reads and every control they touch, as the page draws them now.
+async function sizesOnPage(page) {
+  return page.evaluate(() => {
+    const scale = window.cabinPage.scale();
+    const small = [], tight = [];
+    for (const el of document.querySelectorAll("#stage .Text")) {
+      if (!el.textContent.trim() || getComputedStyle(el).visibility === "hidden") continue;
+      const px = parseFloat(getComputedStyle(el).fontSize) * scale;
+      if (px < 11) small.push(`${el.textContent.slice(0, 30)}: ${px.toFixed(1)} px`);
+    }
+    for (const el of document.querySelectorAll("#stage .Button:not(.off), #stage .touch")) {
+      const b = el.getBoundingClientRect();
+      if (b.width < 44 - 0.5 || b.height < 44 - 0.5) tight.push(`${el.dataset.path}: ${b.width.toFixed(0)} x ${b.height.toFixed(0)}`);
+    }
+    return { small, tight };
+  });
+}
+
+async function expectPhoneSizes(page, where) {
+  for (const viewport of [PHONE, { width: PHONE.height, height: PHONE.width }]) {
+    await page.setViewportSize(viewport);
+    await page.waitForTimeout(300);
+    const { small, tight } = await sizesOnPage(page);
+    const at = `${where} at ${viewport.width} x ${viewport.height}`;
+    if (small.length) throw new Error(`${at}: texts under 11 px: ${small.slice(0, 5).join("; ")}`);
+    if (tight.length) throw new Error(`${at}: controls under 44 x 44 px: ${tight.slice(0, 5).join("; ")}`);
+    await shoot(page, `sizes-${where}-${viewport.width}x${viewport.height}`);
+  }
+}
+
+// A feed that sees the VR player: the picture around where the camera's projection puts the head
+// changes when the avatar is taken out of the scene.
+async function avatarShowsWhereTheHeadIs(page) {
+  return page.evaluate(async () => {
+    const { feeds, scene } = window.cabinPage;
+    const head = scene.part("head");
+    if (!head || !head.on) return null;
+    const frames = n => new Promise(r => { const step = () => (--n <= 0 ? r() : requestAnimationFrame(step)); requestAnimationFrame(step); });
+    // Every picture that has the head well inside it (a wall may hide it from some).
+    const found = [];
+    for (const [el, slot] of feeds.slots) {
+      const at = feeds.project(el, head.p);
+      if (!at || at[0] < 0.08 || at[0] > 0.92 || at[1] < 0.08 || at[1] > 0.92) continue;
+      const read = () => {
+        const c = slot.canvas, x = Math.round(at[0] * c.width), y = Math.round(at[1] * c.height);
+        const r = Math.max(3, Math.round(c.width / 60));
+        const d = slot.ctx.getImageData(x - r, y - r, 2 * r + 1, 2 * r + 1).data;
+        const g = [];
+        for (let i = 0; i < d.length; i += 4) g.push(d[i + 1]);
+        return g;
+      };
+      const shown = read();
+      feeds.view.avatar.head.scale.setScalar(1e-4);
+      await frames(3);
+      const hidden = read();
+      feeds.view.avatar.head.scale.setScalar(1);
+      await frames(2);
+      // Grain changes every frame: compare the window's brightest pixels.
+      const top = g => g.slice().sort((a, b) => b - a).slice(0, Math.max(3, g.length >> 3)).reduce((a, b) => a + b, 0) / Math.max(3, g.length >> 3);
+      found.push({ texture: slot.texture, at, shown: top(shown), hidden: top(hidden) });
+    }
+    found.sort((a, b) => (b.shown - b.hidden) - (a.shown - a.hidden));
+    return found.length ? found[0] : null;
+    return null;
+  });
+}
+
+// The mean brightness of a feed's picture, after the stream turns one of its lights down: the
+// message is the one a scare's light node makes the device send.
+async function dimmingALightDarkensItsFeed(page) {
+  return page.evaluate(async () => {
+    const { feeds, scene } = window.cabinPage;
+    const frames = n => new Promise(r => { const step = () => (--n <= 0 ? r() : requestAnimationFrame(step)); requestAnimationFrame(step); });
+    const mean = slot => {
+      const d = slot.ctx.getImageData(0, 0, slot.canvas.width, slot.canvas.height).data;
+      let sum = 0;
+      for (let i = 0; i < d.length; i += 4) sum += d[i + 1];
+      return sum / (d.length / 4);
+    };
+    for (const [, slot] of feeds.slots) {
+      const camera = scene.cameraFor(slot.texture);
+      if (!camera || !camera.on) continue;
+      // The nearest light to this camera that is on.
+      let best = null, bestD = 1e9;
+      for (const l of scene.ofKind("lights")) {
+        if (!l.on || l.type !== "Point" || !(l.i > 0)) continue;
+        const d = Math.hypot(l.p[0] - camera.p[0], l.p[1] - camera.p[1], l.p[2] - camera.p[2]);
+        if (d < bestD) { best = l; bestD = d; }
+      }
+      if (!best || bestD > 6) continue;
+      await frames(3);
+      const before = mean(slot);
+      const was = best.i;
+      scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: best.id, i: 0 }] });
+      await frames(3);
+      const after = mean(slot);
+      scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: best.id, i: was }] });
+      return { texture: slot.texture, light: best.name, before, after };
+    }
+    return null;
+  });
+}
+
 const cases = {
+  // A whole game watched on the console at 1280 x 720 while the autopilot plays the Director;
+  // a phone and the spectator's view watch too.
+  async console(browser, folder) {
+    const play = new Child("play", ["play", "--content", content, "--user-data", join(folder, "play"), "--web", "127.0.0.1:0",
+                                    "--web-watch"]);
+    try {
+      const [, url] = await play.waitFor(/page is at (http:\/\/\S+)/, 60 * SECONDS);
+      const context = await browser.newContext({ viewport: DESKTOP });
+      const page = await context.newPage();
+      const faults = watchFaults(page, "console");
+      await page.goto(url);
+      await play.waitFor(/director\s+state GameLoop/, 240 * SECONDS);
+      await page.waitForFunction(() => window.cabinPage.scene.ready, null, { timeout: 20 * SECONDS });
+      await page.waitForTimeout(1500);
+      await shoot(page, "console-act1");
+
+      // The spectator's view of the same cabin.
+      const spectator = await context.newPage();
+      const spectatorFaults = watchFaults(spectator, "view");
+      await spectator.goto(url + "view");
+      await spectator.waitForFunction(() => window.cabinView && window.cabinView.ready(), null, { timeout: 20 * SECONDS });
+      await spectator.waitForTimeout(1500);
+      await shoot(spectator, "view-spectator");
+      const view = await spectator.evaluate(() => ({ info: window.cabinView.info(), ms: window.cabinView.frameMs() }));
+      console.log(`  view: ${view.info.calls} draw calls, ${view.info.triangles} triangles, frame ${view.ms.toFixed(1)} ms`);
+      if (view.info.calls > 150 || view.info.triangles > 300000) throw new Error(`the view is over its frame budget: ${JSON.stringify(view.info)}`);
+      await spectator.close();
+
+      // A phone watching: sizes in both orientations.
+      const phone = await browser.newContext({ viewport: PHONE, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+      const phonePageOnly = await phone.newPage();
+      const phoneFaults = watchFaults(phonePageOnly, "phone");
+      await phonePageOnly.goto(url);
+      await phonePageOnly.waitForFunction(() => window.cabinPage && window.cabinPage.widgets().length > 10, null, { timeout: 20 * SECONDS });
+      await expectPhoneSizes(phonePageOnly, "console");
+      await phone.close();
+
+      // The VR player on a feed, where the head projects.
+      let seen = null, best = null;
+      for (let i = 0; i < 120 && !seen; ++i) {
+        const now = await avatarShowsWhereTheHeadIs(page);
+        if (now && (!best || now.shown - now.hidden > best.shown - best.hidden)) best = now;
+        if (now && now.shown - now.hidden >= 8) seen = now;
+        else await page.waitForTimeout(500);
+      }
+      if (!seen && best) seen = best;
+      if (!seen) throw new Error("no feed had the VR player's head in view in 60 s");
+      console.log(`  avatar on ${seen.texture} at ${seen.at.map(v => v.toFixed(2))}: ${seen.shown.toFixed(0)} with, ${seen.hidden.toFixed(0)} without`);
+      if (seen.shown - seen.hidden < 8) throw new Error(`the avatar does not show where the head projects on ${seen.texture}`);
+
+      const dim = await dimmingALightDarkensItsFeed(page);
+      if (!dim) throw new Error("no feed with a light near its camera");
+      console.log(`  ${dim.light} off: ${dim.texture} from ${dim.before.toFixed(1)} to ${dim.after.toFixed(1)}`);
+      if (!(dim.after < dim.before - 0.5)) throw new Error(`dimming ${dim.light} did not darken ${dim.texture}`);
+
+      // The frame time with the console's four feeds, in software WebGL.
+      await page.waitForTimeout(2000);
+      const cost = await page.evaluate(() => ({ ms: window.cabinPage.feeds.frameMs(), ...window.cabinPage.feeds.info }));
+      console.log(`  console frame time ${cost.ms.toFixed(1)} ms (median, software WebGL, 1280 x 720, ${cost.feeds} feeds drawn): ` +
+                  `${cost.calls} draw calls, ${cost.triangles} triangles`);
+
+      // A door the VR player opens swings in the feeds, by the time the second key is found.
+      const secondKey = play.waitFor(/key 2 of 3 found/, 120 * SECONDS);
+      let keyFound = false, opened = null;
+      secondKey.then(() => { keyFound = true; }, () => { keyFound = true; });
+      while (!keyFound && !opened) {
+        const doors = await page.evaluate(() => [...window.cabinPage.feeds.view.doors.values()].map(d => [d.name, d.angle]));
+        opened = doors.find(([, angle]) => Math.abs(angle) > 1) || null;
+        if (!opened) await page.waitForTimeout(250);
+      }
+      if (!opened) throw new Error("no door showed open before the second key");
+      console.log(`  ${opened[0]} shows open`);
+      await secondKey;
+      await page.waitForTimeout(1500);
+      await shoot(page, "console-act2");
+
+      await play.waitFor(/key 3 of 3 found/, 120 * SECONDS);
+      await page.waitForTimeout(1500);
+      await shoot(page, "console-act3");
+
+      await play.waitFor(/game 1: scenario|The Actor escaped|ActorWon/, 180 * SECONDS);
+      await page.waitForTimeout(1000);
+      await shoot(page, "console-end");
+      const all = [...faults, ...spectatorFaults, ...phoneFaults];
+      if (all.length) throw new Error(`the pages had faults:\n    ${all.slice(0, 10).join("\n    ")}`);
+    } finally {
+      await play.stop();
+    }
+  },
+
   // Both devices in one process; the page plays the Director.
   async play(browser, folder) {
     const play = new Child("play", ["play", "--content", content, "--user-data", join(folder, "play"), "--web", "127.0.0.1:0"]);
@@ -176,6 +410,26 @@ const cases = {
       await play.waitFor(/actor\s+state PreScenario/, 60 * SECONDS);
       await page.waitForTimeout(300);
       await shoot(page, "play-pre-scenario");
+      // The person picks a story, then holds a scare to read it (nothing fires) and taps it.
+      await expectText(page, "Select the story", 120 * SECONDS);
+      await shoot(page, "play-choose-story");
+      await expectPhoneSizes(page, "stories");
+      await page.setViewportSize(PHONE);
+      // The stories take touches once they have faded in.
+      for (let i = 0; i < 8 && !play.lines.some(l => /director\s+state GameLoop/.test(l)); ++i) {
+        await tapLabel(page, "The Poltergeist");
+        await page.waitForTimeout(1500);
+      }
+      await play.waitFor(/director\s+state GameLoop/, 30 * SECONDS);
+      await page.waitForFunction(() => window.cabinPage.widgets().some(d => d.kind === "Button" && d.interactable && /TriggerButtons\/Trigger\d+$/.test(d.path)),
+                                 null, { timeout: 60 * SECONDS });
+      const held = await holdAScare(page, play);
+      await shoot(page, "play-held-scare");
+      const before = play.lines.length;
+      const box = await page.locator(`#stage [data-path="${held.path}"].Button`).boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await play.waitFor(new RegExp(`scare "${held.title}" plays`), 20 * SECONDS);
+      if (!play.lines.slice(before).some(l => l.includes(`scare "${held.title}" plays`))) throw new Error(`a tap on "${held.title}" fired nothing`);
     } finally {
       await play.stop();
     }
@@ -227,7 +481,7 @@ if (!chromiumPath) {
 }
 const browser = await chromium.launch({
   executablePath: chromiumPath,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--disable-quic", "--no-first-run", "--disable-background-networking",
          "--disable-component-update", "--disable-sync"],
 });
 const only = process.env.CABIN_WEB_CASE;

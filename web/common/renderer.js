@@ -7,7 +7,7 @@ import * as THREE from "/lib/three/three.module.js";
 export { THREE };
 
 // Engine intensities are "a lamp is 1": three.js's are physical. These make a lamp light a room.
-const POINT_GAIN = 9, SPOT_GAIN = 14, SUN_GAIN = 4;
+const POINT_GAIN = 14, SPOT_GAIN = 30, SUN_GAIN = 10;
 const NIGHT = new THREE.Color(0x05070c);
 
 const unitBox = new THREE.BoxGeometry(1, 1, 1);
@@ -31,13 +31,15 @@ function glowTexture() {
 }
 
 export class CabinView {
-  constructor(reader) {
+  // options.hide(name): renderers this view leaves out (a spectator's cutaway leaves the ceilings).
+  constructor(reader, options = {}) {
     this.reader = reader;
+    this.hide = options.hide || null;
     this.scene = new THREE.Scene();
     this.scene.background = NIGHT.clone();
     this.scene.fog = new THREE.Fog(NIGHT.clone(), 6, 30);
     // The sky's faint fill: the night is dark, not black.
-    this.ambient = new THREE.HemisphereLight(0x3a4a70, 0x0a0806, 0.55);
+    this.ambient = new THREE.HemisphereLight(0x4a5a88, 0x141008, 1.6);
     this.scene.add(this.ambient);
     this.capacity = 0;
     this.slots = new Map();     // renderer id -> instance slot
@@ -47,6 +49,7 @@ export class CabinView {
     this.glowMap = glowTexture();
     this.cameras = new Map();   // id -> THREE.PerspectiveCamera
     this.snapshots = -1;
+    this.doors = new Map();     // animator id -> {name, angle, target, pose}
     this.avatar = this.#makeAvatar();
     this.scene.add(this.avatar.group);
     this.#grow(256);
@@ -71,6 +74,9 @@ export class CabinView {
       }
     }
     if (fog) this.#applyFog();
+    if (this.#swingDoors(changed)) {
+      for (const m of [this.lit, this.glow]) m.instanceMatrix.needsUpdate = true;
+    }
     this.#placeAvatar();
     const t = performance.now() / 1000;
     for (const sprite of this.glows.values()) {
@@ -118,6 +124,7 @@ export class CabinView {
     for (const id of [...this.lights.keys(), ...this.glows.keys()]) this.#remove(id);
     this.slots.clear();
     this.cameras.clear();
+    this.doors.clear();
     const renderers = this.reader.ofKind("renderers");
     this.#grow(Math.max(256, 1 << Math.ceil(Math.log2(renderers.length + 64))));
   }
@@ -138,6 +145,39 @@ export class CabinView {
     this.cameras.delete(id);
   }
 
+  // Doors keep parameters only: "DoorOpen" swings the leaf a quarter turn about its hinge edge
+  // ("R" prefixed the other way), "DoorClose" back. Returns whether a box moved.
+  #swingDoors(changed) {
+    for (const e of changed) {
+      if (e.kind !== "animators" || e.controller !== "Door") continue;
+      let door = this.doors.get(e.id);
+      if (!door) { door = { name: e.name + "/", angle: 0, target: 0 }; this.doors.set(e.id, door); }
+      door.p = e.p; door.q = e.q;
+      const last = e.last ? e.last[1] : "";
+      if (e.last && e.last[0] === "trigger") {
+        if (last.endsWith("DoorOpen")) door.target = last.startsWith("R") ? Math.PI / 2 : -Math.PI / 2;
+        else if (last.endsWith("DoorClose")) door.target = 0;
+      }
+    }
+    const now = performance.now() / 1000;
+    const dt = Math.min(now - (this.lastSwing ?? now), 0.1);
+    this.lastSwing = now;
+    let moved = false;
+    for (const door of this.doors.values()) {
+      if (door.angle === door.target && !door.dirty) continue;
+      const step = dt * 2.2;
+      door.angle = Math.abs(door.target - door.angle) <= step ? door.target : door.angle + Math.sign(door.target - door.angle) * step;
+      door.dirty = false;
+      for (const r of this.reader.ofKind("renderers")) if (r.name.startsWith(door.name)) { this.#placeBox(r); moved = true; }
+    }
+    return moved;
+  }
+
+  #doorOf(name) {
+    for (const door of this.doors.values()) if (door.angle !== 0 && name.startsWith(door.name)) return door;
+    return null;
+  }
+
   #placeBox(e) {
     let slot = this.slots.get(e.id);
     if (slot === undefined) {
@@ -147,7 +187,9 @@ export class CabinView {
     }
     const emit = e.emit || [0, 0, 0];
     const glowing = Math.max(emit[0], emit[1], emit[2]) > 0.02;
-    const shown = e.on && e.box && e.p && (e.box[3] > 0 || e.box[4] > 0 || e.box[5] > 0);
+    // A fully transparent material draws nothing (helpers such as the follow camera's target).
+    const shown = e.on && e.box && e.p && (e.box[3] > 0 || e.box[4] > 0 || e.box[5] > 0) && (!e.color || e.color[3] > 0.01) &&
+                  !(this.hide && this.hide(e.name));
     if (!shown) {
       this.lit.setMatrixAt(slot, hidden);
       this.glow.setMatrixAt(slot, hidden);
@@ -158,6 +200,14 @@ export class CabinView {
     tmpBox.makeScale(Math.max(b[3] * 2, 0.002), Math.max(b[4] * 2, 0.002), Math.max(b[5] * 2, 0.002));
     tmpBox.setPosition(b[0], b[1], b[2]);
     tmpM.multiply(tmpBox);
+    const door = this.#doorOf(e.name);
+    if (door && door.p && door.q) {
+      // About the hinge: the leaf's edge half a metre to the side of the door's origin.
+      const pivot = new THREE.Matrix4().compose(new THREE.Vector3(...door.p), new THREE.Quaternion(...door.q), new THREE.Vector3(1, 1, 1))
+        .multiply(new THREE.Matrix4().makeTranslation(-0.5, 0, 0));
+      const swing = pivot.clone().multiply(new THREE.Matrix4().makeRotationY(door.angle)).multiply(pivot.clone().invert());
+      tmpM.premultiply(swing);
+    }
     const [on, off] = glowing ? [this.glow, this.lit] : [this.lit, this.glow];
     on.setMatrixAt(slot, tmpM);
     off.setMatrixAt(slot, hidden);
@@ -234,8 +284,8 @@ export class CabinView {
   #makeAvatar() {
     const group = new THREE.Group();
     // Pale and faintly self-lit: a figure reads in a dark feed.
-    const skin = new THREE.MeshLambertMaterial({ color: 0xd8c8b0, emissive: 0x3a3026 });
-    const cloth = new THREE.MeshLambertMaterial({ color: 0x5a6a80, emissive: 0x10141a });
+    const skin = new THREE.MeshLambertMaterial({ color: 0xd8c8b0, emissive: 0x806a58 });
+    const cloth = new THREE.MeshLambertMaterial({ color: 0x5a6a80, emissive: 0x303848 });
     const head = new THREE.Mesh(new THREE.SphereGeometry(0.12, 16, 12), skin);
     const body = new THREE.Mesh(new THREE.CylinderGeometry(0.17, 0.2, 1, 12), cloth);
     const left = new THREE.Mesh(new THREE.BoxGeometry(0.08, 0.05, 0.14), skin);
@@ -243,7 +293,12 @@ export class CabinView {
     const torch = new THREE.Mesh(new THREE.CylinderGeometry(0.025, 0.03, 0.26, 8).rotateX(Math.PI / 2),
                                  new THREE.MeshLambertMaterial({ color: 0x303030, emissive: 0x222222 }));
     for (const m of [head, body, left, right, torch]) { m.visible = false; group.add(m); }
-    return { group, head, body, left, right, torch };
+    // The torch's beam, for a device whose stream has none of its own (the Director's copy).
+    const beam = new THREE.SpotLight(0xfff2d8, 0, 18, 0.35, 0.4, 1.4);
+    beam.position.set(0, 0, 0);
+    beam.target.position.set(0, 0, -1);
+    torch.add(beam, beam.target);
+    return { group, head, body, left, right, torch, beam };
   }
 
   #placeAvatar() {
@@ -259,6 +314,11 @@ export class CabinView {
     put(a.left, r.part("leftHand"));
     put(a.right, r.part("rightHand"));
     put(a.torch, r.part("item:Torch"));
+    if (this.ownBeam === undefined || this.reader.snapshots !== this.beamChecked) {
+      this.beamChecked = this.reader.snapshots;
+      this.ownBeam = this.reader.ofKind("lights").some(l => /Torch\/Beam$/.test(l.name));
+    }
+    a.beam.intensity = a.torch.visible && !this.ownBeam ? 2 * SPOT_GAIN : 0;
     a.body.visible = a.head.visible;
     if (a.head.visible) {
       // The body hangs under the head, turned as the head is about the vertical.
@@ -276,7 +336,7 @@ export class NightVision {
   constructor() {
     this.target = new THREE.WebGLRenderTarget(4, 4, { samples: 0 });
     this.material = new THREE.ShaderMaterial({
-      uniforms: { picture: { value: this.target.texture }, time: { value: 0 }, gain: { value: 3.2 } },
+      uniforms: { picture: { value: this.target.texture }, time: { value: 0 }, gain: { value: 6.0 } },
       vertexShader: "varying vec2 vUv; void main() { vUv = uv; gl_Position = vec4(position.xy, 0.0, 1.0); }",
       fragmentShader: `
         uniform sampler2D picture; uniform float time; uniform float gain; varying vec2 vUv;

@@ -2,7 +2,7 @@
 // turned into the page's axes (three.js: right-handed, -Z forward). Nothing here decides what the
 // game state is; it only remembers what the device said. Format: web/common/README.md.
 
-export const KINDS = ["renderers", "lights", "cameras", "particles", "parts"];
+export const KINDS = ["renderers", "lights", "cameras", "particles", "parts", "animators"];
 
 // The engine's axes are left-handed (+Z forward); mirroring Z gives three.js's.
 export function positionToPage(p) { return [p[0], p[1], -p[2]]; }

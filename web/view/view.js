@@ -6,7 +6,8 @@ import { CabinView, THREE } from "/common/renderer.js";
 const canvas = document.getElementById("view");
 const offline = document.getElementById("offline");
 const reader = new SceneStreamReader();
-const view = new CabinView(reader);
+// A cutaway: without ceilings the spectator sees into the rooms from above.
+const view = new CabinView(reader, { hide: name => /\/Ceiling$/.test(name) });
 const renderer = new THREE.WebGLRenderer({ canvas, antialias: false, powerPreference: "high-performance" });
 renderer.setPixelRatio(Math.min(window.devicePixelRatio, 1.5));
 renderer.info.autoReset = false;
@@ -14,18 +15,32 @@ const camera = new THREE.PerspectiveCamera(65, 1, 0.05, 200);
 // Over the porch, looking at the front of the cabin.
 const look = { yaw: 0, pitch: -0.3 };
 camera.position.set(0, 3.2, 9.5);
-let follow = false;
+// Following the VR player until the spectator takes the camera.
+let follow = true;
 
 openLive({ reader, onOpen: () => { offline.hidden = true; }, onClose: () => { offline.hidden = false; } });
+
+// The spectator takes the camera where the follow left it.
+function takeCamera() {
+  follow = false;
+  const e = new THREE.Euler().setFromQuaternion(camera.quaternion, "YXZ");
+  look.yaw = e.y;
+  look.pitch = e.x;
+}
 
 const keys = new Set();
 addEventListener("keydown", e => {
   keys.add(e.key.toLowerCase());
+  if (follow && e.key.toLowerCase() !== "f") takeCamera();
   if (e.key.toLowerCase() === "f") follow = !follow;
 });
 addEventListener("keyup", e => keys.delete(e.key.toLowerCase()));
 let drag = null;
-canvas.addEventListener("pointerdown", e => { drag = [e.clientX, e.clientY]; canvas.setPointerCapture(e.pointerId); });
+canvas.addEventListener("pointerdown", e => {
+  if (follow) takeCamera();
+  drag = [e.clientX, e.clientY];
+  canvas.setPointerCapture(e.pointerId);
+});
 canvas.addEventListener("pointermove", e => {
   if (!drag) return;
   look.yaw -= (e.clientX - drag[0]) * 0.005;
@@ -38,7 +53,7 @@ canvas.addEventListener("wheel", e => {
   camera.translateZ(e.deltaY * 0.01);
 }, { passive: false });
 
-let last = performance.now();
+let last = performance.now(), previous = performance.now();
 const frames = [];
 function frame(now) {
   const dt = Math.min((now - last) / 1000, 0.1);
@@ -50,8 +65,9 @@ function frame(now) {
   view.update();
   const head = reader.part("head");
   if (follow && head && head.on) {
-    camera.position.set(head.p[0], head.p[1] + 1.6, head.p[2] + 2.2);
-    camera.lookAt(head.p[0], head.p[1], head.p[2]);
+    // From above and behind, into the room the player is in.
+    camera.position.set(head.p[0], head.p[1] + 4.2, head.p[2] + 3.2);
+    camera.lookAt(head.p[0], head.p[1] - 0.8, head.p[2]);
   } else {
     camera.rotation.set(look.pitch, look.yaw, 0, "YXZ");
     const speed = (keys.has("shift") ? 6 : 2.5) * dt;
@@ -62,7 +78,8 @@ function frame(now) {
   }
   renderer.info.reset();
   renderer.render(view.scene, camera);
-  frames.push(performance.now() - now);
+  frames.push(now - previous);
+  previous = now;
   if (frames.length > 120) frames.shift();
 }
 renderer.setAnimationLoop(frame);
