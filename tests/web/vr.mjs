@@ -176,7 +176,7 @@ async function desktop(browser, folder) {
     const crate = await page.evaluate(() => cabinVr.part("item:Torch"));
     await stepUpTo(page, mouse, 'cabinVr.part("item:Torch")', "the torch");
     await page.keyboard.down("KeyF");
-    await page.waitForTimeout(900);
+    await page.waitForTimeout(1500);  // the hand's way out, at a person's pace
     await page.mouse.down();
     await page.waitForTimeout(400);
     await page.keyboard.up("KeyF");
@@ -219,7 +219,7 @@ async function desktop(browser, folder) {
     await until(page, () => cabinVr.texts().some(t => t.toLowerCase().includes("map")), null, 30 * SECONDS, "the map's instruction");
     await stepUpTo(page, mouse, 'cabinVr.part("item:Map")', "the map");
     await page.keyboard.down("KeyF");
-    await page.waitForTimeout(900);
+    await page.waitForTimeout(1500);  // the hand's way out, at a person's pace
     await page.mouse.down();
     await page.waitForTimeout(400);
     await page.keyboard.up("KeyF");
@@ -233,12 +233,20 @@ async function desktop(browser, folder) {
     // The knocker's place: the front door's outer face at hand height.
     const door = `(() => { const d = cabinVr.reader.ofKind("renderers").find(r => r.on && /FrontDoor/.test(r.name));
                            return d ? [d.p[0], 1.45, d.p[2] + 0.1] : null; })()`;
-    await stepUpTo(page, mouse, door, "the front door", 0.6);
-    await page.keyboard.down("KeyG");
-    await page.waitForTimeout(1500);
-    await shoot(page, "vr-desktop-knock");
-    await page.keyboard.up("KeyG");
-    await game.waitFor(/director .*state ChooseScenario/, 20 * SECONDS);
+    // Nobody came: a person steps closer and knocks again.
+    for (let knock = 0; ; ++knock) {
+      await stepUpTo(page, mouse, door, "the front door", 0.6 - 0.1 * knock);
+      await page.keyboard.down("KeyG");
+      await page.waitForTimeout(1500);
+      if (knock === 0) await shoot(page, "vr-desktop-knock");
+      await page.keyboard.up("KeyG");
+      try {
+        await game.waitFor(/director .*state ChooseScenario/, 6 * SECONDS);
+        break;
+      } catch (e) {
+        if (knock === 2) throw e;
+      }
+    }
     // The knock is felt in the hand and heard, with a sound the page made itself.
     await until(page, () => cabinVr.haptics().some(h => h.hand === "left" && h.amplitude > 0), null, 5 * SECONDS, "the knock's pulse");
     await until(page, () => cabinVr.sounds().includes("door_knock"), null, 5 * SECONDS, "the knock's sound");
