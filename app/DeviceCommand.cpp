@@ -1,7 +1,7 @@
 // cabin actor / cabin director: one device against a `cabin rooms` server, in real time,
-// played by its autopilot or, with --manual, by a person at the terminal. An autopilot plays
-// whole games, as many as asked, against whoever holds the other device, and closes with the
-// same summary `cabin play` prints.
+// played by its autopilot or by a person: at the terminal (--manual) or at a web page (--web).
+// An autopilot plays whole games, as many as asked, against whoever holds the other device, and
+// closes with the same summary `cabin play` prints.
 #include <CLI/CLI.hpp>
 
 #include <chrono>
@@ -21,6 +21,7 @@
 #include "app/play/Timeline.h"
 #include "app/play/actor/GamePilot.h"
 #include "app/replay/ReplayRecorder.h"
+#include "app/web/WebActor.h"
 #include "app/web/WebDirector.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Settings.h"
@@ -44,7 +45,7 @@ struct DeviceOptions {
     double seconds = 0;  // 0: a quarter of an hour a game (an hour for a person at a page)
     uint64_t seed = 1;
     bool manual = false;
-    std::string web;  // [BIND:]PORT: a person plays the Director from a browser
+    std::string web;  // [BIND:]PORT: a person plays the device from a browser
     int games = 1;
     bool lose = false;
     std::string record;  // the replay file; empty: none
@@ -86,7 +87,18 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     std::unique_ptr<play::Autopilot> pilot;
     play::ManualPilot* manual = nullptr;
     std::unique_ptr<web::WebDirector> page;
-    if (!o.web.empty()) {
+    std::unique_ptr<web::WebActor> vrPage;
+    if (!o.web.empty() && role == VRPlayerType::Actor) {
+        vrPage = std::make_unique<web::WebActor>(*device, webOptions);
+        std::string error;
+        if (!vrPage->Start(error)) {
+            std::fprintf(stderr, "actor: --web: %s\n", error.c_str());
+            return 1;
+        }
+        vrPage->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
+        std::printf("actor: the VR player's page is at %s\n", vrPage->Url().c_str());
+        std::fflush(stdout);
+    } else if (!o.web.empty()) {
         page = std::make_unique<web::WebDirector>(*device, webOptions);
         std::string error;
         if (!page->Start(error)) {
@@ -107,8 +119,8 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
         pilot = std::make_unique<play::DirectorAutopilot>(*device, [room] { return room; });
     }
     if (pilot) pilot->SetNarrator([&](const std::string& line) { timeline.Note(*device, line); });
-    const bool person = o.manual || page;
-    const double seconds = o.seconds > 0 ? o.seconds : page ? cWebSeconds : cSecondsAGame * o.games;
+    const bool person = o.manual || page || vrPage;
+    const double seconds = o.seconds > 0 ? o.seconds : (page || vrPage) ? cWebSeconds : cSecondsAGame * o.games;
 
     play::GameReport report(*device, timeline);
     if (auto* actor = dynamic_cast<play::ActorAutopilot*>(pilot.get())) actor->game().SetLose(o.lose);
@@ -152,12 +164,14 @@ int RunDevice(VRPlayerType role, const DeviceOptions& o) {
     double doneAt = -1;
     bool reached = false;
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+        if (vrPage) vrPage->TakeFrames();
         device->Step();
         timeline.Frame();
         report.Frame();
         if (recorder) recorder->Frame();
         if (pilot) pilot->Tick();
         if (page) page->Frame();
+        if (vrPage) vrPage->Frame();
         if (device->GetResources().ContentErrors() > 0) {
             closing();
             std::fprintf(stderr, "%s: stopped after a content error (above)\n", name.c_str());
@@ -231,8 +245,12 @@ CLI::App* AddDevice(CLI::App& app, VRPlayerType role, std::shared_ptr<DeviceOpti
 }  // namespace
 
 void AddActorCommand(CLI::App& app) {
-    AddDevice(app, VRPlayerType::Actor, std::make_shared<DeviceOptions>(),
-              "Run the VR device (the Actor) against a room server, in real time.");
+    auto o = std::make_shared<DeviceOptions>();
+    CLI::App* cmd = AddDevice(app, VRPlayerType::Actor, o, "Run the VR device (the Actor) against a room server, in real time.");
+    cmd->add_option("--web", o->web,
+                    "Serve the VR player's view as a web page at [BIND:]PORT (BIND defaults to 127.0.0.1; 0.0.0.0 "
+                    "lets a headset on the network in) and play it from there, in a headset's browser or at a desktop")
+        ->excludes("--manual");
 }
 
 void AddDirectorCommand(CLI::App& app) {

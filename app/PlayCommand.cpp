@@ -16,6 +16,7 @@
 #include "app/play/FirstVisit.h"
 #include "app/play/LogVerdict.h"
 #include "app/play/PlaySession.h"
+#include "app/web/WebActor.h"
 #include "app/web/WebDirector.h"
 
 namespace cabin::app {
@@ -35,6 +36,7 @@ struct PlayOptions {
     std::string timeServer;
     std::string web;        // [BIND:]PORT of the Director's page
     bool webWatch = false;  // the autopilot plays until a page takes over
+    std::string vrWeb;      // [BIND:]PORT of the VR player's page
     std::string record;     // the replay file; default: replay.jsonl in the run's folder
     bool noRecord = false;
     bool returning = false;  // a pair that has played before: their first visit is played first
@@ -68,15 +70,24 @@ int Play(const PlayOptions& o) {
             return 2;
         }
     }
+    web::WebServerOptions vrWebOptions;
+    if (!o.vrWeb.empty()) {
+        std::string error;
+        if (!web::ParseWebAddress(o.vrWeb, vrWebOptions, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
     // A person at a page plays at the wall clock. So does a play over a room server: its budgets
     // are per second of wall time, and the VR device's stream faster than that is a flood.
-    const bool realtime = o.realtime || !o.web.empty() || !o.server.empty();
+    const bool realtime = o.realtime || !o.web.empty() || !o.vrWeb.empty() || !o.server.empty();
     std::filesystem::path content;
     if (!PrepareContent(o.content, content)) return 1;
     const auto folder = RunFolder(o);
     play::PlaySettings settings{content, folder, o.server, o.seed, realtime, o.verbosity.verbose, o.verbosity.quiet, o.timeServer};
     settings.games = o.games;
     settings.lose = o.lose;
+    settings.actorAutopilot = o.vrWeb.empty();
     const int mostFrames = o.frames > 0 ? o.frames : 90 * 900 * o.games;
     bool asAsked = false;
     if (!o.noRecord) settings.record = o.record.empty() ? folder / "replay.jsonl" : std::filesystem::path(o.record);
@@ -120,13 +131,27 @@ int Play(const PlayOptions& o) {
                 failedToStart = true;
             }
         }
+        std::unique_ptr<web::WebActor> vrPage;
+        if (!failedToStart && !o.vrWeb.empty()) {
+            vrPage = std::make_unique<web::WebActor>(session.actor(), vrWebOptions);
+            if (vrPage->Start(error)) {
+                vrPage->SetNarrator([&session](const std::string& line) { session.NoteActor(line); });
+                std::printf("play: the VR player's page is at %s\n", vrPage->Url().c_str());
+                std::fflush(stdout);
+            } else {
+                std::fprintf(stderr, "play: --vr-web: %s\n", error.c_str());
+                failedToStart = true;
+            }
+        }
         if (!failedToStart) {
             const auto wallStart = std::chrono::steady_clock::now();
             const auto frameTime =
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
             auto next = wallStart;
             for (; frame < mostFrames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+                if (vrPage) vrPage->TakeFrames();
                 session.Step();
+                if (vrPage) vrPage->Frame();
                 if (page) {
                     page->Frame();
                     if (page->PageHasActed()) session.SetDirectorAutopilot(false);
@@ -216,12 +241,15 @@ void AddPlayCommand(CLI::App& app) {
     play->add_flag("--returning", options->returning,
                    "A pair that has played before: their first visit (tutorial, how-to-play pages) is played on the "
                    "same user data first, then they come back");
+    play->add_option("--vr-web", options->vrWeb,
+                     "Serve the VR player's view as a web page at [BIND:]PORT and play the VR player from it, in a "
+                     "headset's browser or at a desktop (in real time; BIND defaults to 127.0.0.1)");
     play->add_flag("--web-watch", options->webWatch,
                    "With --web: the Director's autopilot plays until a page takes over with a tap")
         ->needs("--web");
     play->callback([options, play, seed] {
         // A person at the page gets an hour unless told otherwise.
-        if (!options->web.empty() && play->count("--frames") == 0) options->frames = 90 * 3600;
+        if ((!options->web.empty() || !options->vrWeb.empty()) && play->count("--frames") == 0) options->frames = 90 * 3600;
         // Over a real server the room name must not be one a squatter can foretell.
         if (seed->count() == 0 && !options->server.empty())
             options->seed = (uint64_t{std::random_device{}()} << 32) | std::random_device{}();

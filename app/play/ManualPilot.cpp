@@ -48,7 +48,12 @@ ManualPilot::ManualPilot(platform::Runtime& device, std::FILE* in, std::FILE* ou
 ManualPilot::~ManualPilot() = default;
 
 void ManualPilot::EveryFrame() {
-    if (mHeadset) mHeadset->Frame();
+    if (!mHeadset) return;
+    mHeadset->Frame();
+    if (const std::string report = mHeadset->TakeReport(); !report.empty()) {
+        Print(report);
+        Prompt();
+    }
 }
 
 void ManualPilot::Print(const std::string& text) const {

@@ -5,7 +5,8 @@
 //   type TEXT           type into the field on the screen (the picked one when there are several)
 //   look                print the card again; `look all` lists every visible widget
 //   wait [SECONDS]      read no further commands for a while (for scripts; default 1 s)
-//   (the VR device) grab, let go, walk, switch, teleport, turn, menu, belt: actor/ManualHeadset.h
+//   (the VR device) grab, take key, knock, open, unlock, let go, where, walk, switch, teleport,
+//   turn, menu, belt: actor/ManualHeadset.h
 //   quit                end the run (so does the end of input)
 #pragma once
 

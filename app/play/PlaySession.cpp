@@ -46,11 +46,22 @@ bool PlaySession::Start(std::string& error) {
         mRecorder->WatchActor(*mActor);
         mRecorder->WatchDirector(*mDirector);
     }
-    mActorPilot = std::make_unique<ActorAutopilot>(*mActor);
-    mActorPilot->game().SetLose(mSettings.lose);
-    ActorAutopilot* actorPilot = mActorPilot.get();
-    mDirectorPilot = std::make_unique<DirectorAutopilot>(*mDirector, [actorPilot] { return actorPilot->SpokenRoomName(); });
-    mActorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mActor, line); });
+    if (mSettings.actorAutopilot) {
+        mActorPilot = std::make_unique<ActorAutopilot>(*mActor);
+        mActorPilot->game().SetLose(mSettings.lose);
+        mActorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mActor, line); });
+        ActorAutopilot* actorPilot = mActorPilot.get();
+        mDirectorPilot = std::make_unique<DirectorAutopilot>(*mDirector, [actorPilot] { return actorPilot->SpokenRoomName(); });
+    } else {
+        // The person in the headset reads out the name on the paper once it shows.
+        mDirectorPilot = std::make_unique<DirectorAutopilot>(*mDirector, [this] {
+            platform::Runtime::Scope scope(*mActor);
+            ScreenReader seen;
+            seen.Look(*mActor);
+            const auto* name = seen.Find("Text", "RoomNamePaper/Note/RoomName");
+            return name ? name->text : std::string();
+        });
+    }
     mDirectorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mDirector, line); });
     mReport = std::make_unique<GameReport>(*mActor, *mDirector, mTimeline);
     mDirectorPilot->SetWantsAnotherGame([this] { return mReport->GamesEnded() < mSettings.games; });
@@ -63,7 +74,7 @@ void PlaySession::Step() {
     mTimeline.Frame();
     if (mReport) mReport->Frame();
     if (mRecorder) mRecorder->Frame();
-    mActorPilot->Tick();
+    if (mActorPilot) mActorPilot->Tick();
     if (mDirectorPilotOn) mDirectorPilot->Tick();
 }
 

@@ -29,6 +29,7 @@ struct PlaySettings {
     std::filesystem::path record;  // the replay file; empty: none
     int games = 1;                 // scenarios to play, with restarts between them
     bool lose = false;             // the VR player gets caught instead of escaping
+    bool actorAutopilot = true;    // off: a person plays the VR device (from a page)
 };
 
 class PlaySession {
@@ -50,7 +51,7 @@ public:
     std::string DirectorState() const;
 
     platform::Runtime& actor() { return *mActor; }
-    // The VR player's autopilot; nullptr before Start().
+    // The VR player's autopilot; nullptr before Start() and when a person plays the VR device.
     ActorAutopilot* actorPilot() { return mActorPilot.get(); }
     platform::Runtime& director() { return *mDirector; }
     // The replay being written, or nullptr.
@@ -60,6 +61,7 @@ public:
     // Off: the Director's autopilot stands aside (a person plays the Director from a page).
     void SetDirectorAutopilot(bool on) { mDirectorPilotOn = on; }
     void NoteDirector(const std::string& line) { mTimeline.Note(*mDirector, line); }
+    void NoteActor(const std::string& line) { mTimeline.Note(*mActor, line); }
 
 private:
     PlaySettings mSettings;

@@ -9,6 +9,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -54,13 +55,23 @@ float Round(float v) { return std::round(v * 10.0f) / 10.0f; }
 
 class Reader {
 public:
-    Reader(PageView& view) : mView(view) {}
+    // `world`: the world-space canvases, each as a panel, instead of the screen's.
+    Reader(PageView& view, bool world = false) : mView(view), mWorld(world) {}
 
     void Walk(GameObject& o, Box parent, bool onScreen) {
         if (!o.activeInHierarchy()) return;
-        if (auto* canvas = o.GetComponent<platform::Canvas>())
-            onScreen = canvas->isActiveAndEnabled() && canvas->renderMode != platform::RenderMode::WorldSpace;
         Box box = parent;
+        if (auto* canvas = o.GetComponent<platform::Canvas>()) {
+            const bool world = canvas->renderMode == platform::RenderMode::WorldSpace;
+            onScreen = canvas->isActiveAndEnabled() && world == mWorld;
+            if (onScreen && mWorld) {
+                auto* rt = o.GetComponent<platform::RectTransform>();
+                box = {0, 0, rt ? rt->sizeDelta.x : 100.0f, rt ? rt->sizeDelta.y : 100.0f};
+                ReadPanel(o, box);
+                for (auto& child : o.children()) Walk(*child, box, onScreen);
+                return;
+            }
+        }
         if (auto* rt = o.GetComponent<platform::RectTransform>()) box = Place(*rt, parent);
         const float alpha = platform::CanvasGroup::EffectiveAlpha(o);
         if (onScreen && alpha > 0) Read(o, box, alpha);
@@ -68,6 +79,33 @@ public:
     }
 
 private:
+    // A world-space canvas: where it stands and how big it is, in metres. One drawn without a
+    // scale of its own (a pixel a metre) is taken at a millimetre a pixel.
+    void ReadPanel(GameObject& o, const Box& box) {
+        mPanel = o.Path();
+        mPanelHeight = box.h;
+        const platform::Vec3 scale = o.transform().lossyScale();
+        float perPixel = std::fabs(scale.x);
+        if (box.w * perPixel > 5.0f || box.w * perPixel < 0.02f) perPixel = 0.001f;
+        const platform::Vec3 p = o.transform().position();
+        const platform::Quat q = o.transform().rotation();
+        auto r = [](float v) { return std::round(v * 1000.0f) / 1000.0f; };
+        json doc{{"kind", "Panel"},
+                 {"path", mPanel},
+                 {"key", mPanel + "#Panel"},
+                 {"position", {r(p.x), r(p.y), r(p.z)}},
+                 {"rotation", {r(q.x), r(q.y), r(q.z), r(q.w)}},
+                 {"pixels", {Round(box.w), Round(box.h)}},
+                 {"metresPerPixel", perPixel}};
+        // A screen nobody placed in the world (the VR views) stands before the eyes, as a
+        // headset's interface layer shows it.
+        bool placed = false;
+        for (const platform::Transform* t = &o.transform(); t && !placed; t = t->parent())
+            placed = t->localPosition() != platform::Vec3(0) || t->localRotation() != platform::Quat(1, 0, 0, 0);
+        if (!placed) doc["follow"] = true;
+        mView.widgets.push_back({mPanel + "#Panel", std::move(doc)});
+    }
+
     // The widget a finger landing on `o` reaches: the nearest button, field or scroll view at or
     // above it, when the touch lands and the widget takes it.
     std::string TouchTarget(GameObject& o) {
@@ -91,7 +129,9 @@ private:
         auto add = [&](const char* kind, json doc) {
             doc["kind"] = kind;
             doc["path"] = path;
-            doc["rect"] = {Round(box.x), Round(mView.height - box.y - box.h), Round(box.w), Round(box.h)};
+            const float height = mWorld ? mPanelHeight : static_cast<float>(mView.height);
+            doc["rect"] = {Round(box.x), Round(height - box.y - box.h), Round(box.w), Round(box.h)};
+            if (mWorld) doc["panel"] = mPanel;
             const std::string key = path + "#" + kind;
             doc["key"] = key;
             mView.widgets.push_back({key, std::move(doc)});
@@ -136,6 +176,9 @@ private:
     }
 
     PageView& mView;
+    bool mWorld = false;
+    std::string mPanel;  // the world-space canvas being read
+    float mPanelHeight = 0;
 };
 
 }  // namespace
@@ -154,6 +197,18 @@ PageView ReadPageView(platform::Runtime& device) {
     platform::SceneManager& scenes = device.GetSceneManager();
     for (int i = 0; i < scenes.sceneCount(); ++i)
         for (GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects()) reader.Walk(*root, screen, false);
+    return view;
+}
+
+PageView ReadWorldPanels(platform::Runtime& device) {
+    platform::Runtime::Scope scope(device);
+    PageView view;
+    view.width = platform::Screen::width();
+    view.height = platform::Screen::height();
+    Reader reader(view, true);
+    platform::SceneManager& scenes = device.GetSceneManager();
+    for (int i = 0; i < scenes.sceneCount(); ++i)
+        for (GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects()) reader.Walk(*root, {}, false);
     return view;
 }
 

@@ -36,6 +36,12 @@ struct PageView {
 // Reads the current view of the runtime's screen canvases (world-space canvases are not on it).
 PageView ReadPageView(platform::Runtime& device);
 
+// The world-space canvases (the VR player's screens, the room-name paper), each a "Panel"
+// widget (its world position, rotation, size in pixels and metres a pixel; "follow" for a screen
+// that nobody placed in the world, which a page shows before the eyes) followed by its
+// widgets, whose rectangles are in the panel's pixels (origin top-left) and which name it.
+PageView ReadWorldPanels(platform::Runtime& device);
+
 // The whole view as one message: {"t": "full", "seq", "screen": [w, h], "widgets": [...]}.
 nlohmann::json FullMessage(const PageView& view, uint64_t seq);
 // What changed from `before` to `after`: {"t": "diff", "seq", "set": [...], "remove": [keys],

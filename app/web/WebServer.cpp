@@ -516,6 +516,11 @@ void WebServer::Publish(std::string full, std::string diff) {
     });
 }
 
+void WebServer::Send(std::string text) {
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    asio::post(mImpl->io, [impl = mImpl.get(), shared] { impl->Broadcast(shared); });
+}
+
 void WebServer::PublishScene(std::string message) {
     auto text = std::make_shared<const std::string>(std::move(message));
     asio::post(mImpl->io, [impl = mImpl.get(), text] { impl->Broadcast(text); });

@@ -45,6 +45,8 @@ public:
     // The device's current view (for pages that open later) and what changed since the last
     // one (sent to every open page; empty: nothing to send).
     void Publish(std::string full, std::string diff);
+    // A message for the pages open now, not kept for later ones (a haptic pulse, a sound).
+    void Send(std::string text);
     // A scene stream message (web/common/README.md), sent to every open page as it is.
     void PublishScene(std::string message);
     // True once after a page opened or asked for the whole scene: the next scene message

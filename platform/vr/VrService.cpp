@@ -69,8 +69,18 @@ void VrService::PollInput() {
     mPrevious = mFrame.buttons;
     if (mDriver) mDriver->Poll(mRuntime.time().unscaledTime, mFrame);
     mRuntime.Service<Keyboard>().Feed(mFrame.keys);
+    if (mFrame.boundaryChanged) {
+        mFrame.boundaryChanged = false;
+        SetBoundary(mFrame.boundaryConfigured, mFrame.boundary);
+    }
     if (mFrame.recenter) RecenterPose();
     ApplyToRig();
+}
+
+Pose VrService::aimPose(VrController c) const {
+    const bool left = c == VrController::LTouch;
+    if (!mFrame.aimTracked) return handPose(left ? VrController::LTouch : VrController::RTouch);
+    return Apply(left ? mFrame.leftAim : mFrame.rightAim);
 }
 
 bool VrService::Get(uint32_t buttons, VrController c) const {

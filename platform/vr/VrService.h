@@ -57,6 +57,8 @@ public:
     // --- Tracked poses in tracking space (after the recentre offset).
     Pose headPose() const { return Apply(mFrame.head); }
     Pose handPose(VrController c) const { return Apply(c == VrController::LTouch ? mFrame.leftHand : mFrame.rightHand); }
+    // Where the controller points: its ray's start and direction (the hand, unless tracked apart).
+    Pose aimPose(VrController c) const;
     const VrFrameInput& rawFrame() const { return mFrame; }
 
     // --- The rig the poses drive (the first one enabled).

@@ -50,14 +50,22 @@ struct Pose {
 enum class KeyCode : uint16_t;
 
 // One frame of the headset as a driver reports it. Poses are in the rig's tracking space.
+// The hands are the controllers as held (the anchors' poses); the aims are where each
+// controller's pointing ray starts and goes, for drivers that track it apart (a page's WebXR).
 struct VrFrameInput {
     Pose head{{0, 1.7f, 0}, {1, 0, 0, 0}};
     Pose leftHand{{-0.2f, 1.1f, 0.2f}, {1, 0, 0, 0}};
     Pose rightHand{{0.2f, 1.1f, 0.2f}, {1, 0, 0, 0}};
+    bool aimTracked = false;  // without it, each aim is its hand
+    Pose leftAim, rightAim;
     uint32_t buttons = 0;
     bool inputFocus = true;
     bool recenter = false;           // the person asked for a recentre this frame
     std::vector<KeyCode> keys;       // keyboard keys held
+    // A play area set up (or taken away) this frame: the headset takes it as its boundary.
+    bool boundaryChanged = false;
+    bool boundaryConfigured = false;
+    std::vector<Vec3> boundary;  // on the floor, in tracking space
 };
 
 struct Vibration {

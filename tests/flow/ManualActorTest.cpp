@@ -1,6 +1,8 @@
 // A person at the terminal plays the VR device from fresh user data (`cabin actor --manual`):
 // the commands they type carry a first-time player through the tutorial to the room name on the
-// paper, and a Director joins with it.
+// paper, a Director joins with it, and the person walks up to the front door and knocks.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -19,7 +21,7 @@ std::string Everything(std::FILE* file) {
     return text;
 }
 
-TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToTheRoomNameAndADirectorJoins) {
+TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToTheRoomNameAndKnocksOnceADirectorJoins) {
     d.Start();  // nothing stored: a first-time player
     // What a person types, reading each card as it comes.
     static const char script[] =
@@ -40,11 +42,20 @@ TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToThe
         "turn left\n"
         "turn right\n"
         "wait 3\n"
-        "grab map\n"
-        "wait 600\n";
-    std::FILE* in = fmemopen(const_cast<char*>(script), sizeof script - 1, "r");
+        "grab map\n";
+    // The person types as they read: the rest comes once the Director has joined.
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    std::FILE* in = fdopen(typed[0], "r");
+    std::FILE* keyboard = fdopen(typed[1], "w");
     std::FILE* out = std::tmpfile();
-    ASSERT_TRUE(in && out);
+    ASSERT_TRUE(in && keyboard && out);
+    auto type = [&](const char* lines) {
+        std::fputs(lines, keyboard);
+        std::fflush(keyboard);
+    };
+    type(script);
+    bool finished = false;
     {
         cabin::play::ManualPilot person(*d.actor().rt, in, out, true);
         auto tick = [&] {
@@ -75,8 +86,52 @@ TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToThe
         ASSERT_TRUE(DirectorToJoinRoom());
         ASSERT_TRUE(TypeAndJoin(Lower(room)));
         EXPECT_TRUE(BothIn(GameState::PreScenario));
+
+        // Where they stand tells them how far the knocker is; they walk up to it if need be, and knock.
+        const size_t before = Everything(out).size();
+        type("where\nknock\n");
+        auto saw = [&](const char* text) { return Everything(out).find(text, before) != std::string::npos; };
+        ASSERT_TRUE(d.StepUntil([&] { tick();
+            return saw("walk closer first") || saw("You knock on"); }, 90 * 20))
+            << Everything(out).substr(before);
+        std::string said = Everything(out).substr(before);
+        EXPECT_NE(said.find("You stand in the grounds, facing"), std::string::npos) << said;
+        if (const size_t way = said.find("m away, to the "); way != std::string::npos) {
+            const std::string heading = said.substr(way + 15, said.find(':', way) - way - 15);
+            type(("walk 3 " + heading + "\nknock\n").c_str());
+        }
+        ASSERT_TRUE(d.StepUntil([&] { tick();
+            return saw("You knock on"); }, 90 * 30)) << Everything(out).substr(before);
+        said = Everything(out).substr(before);
+        EXPECT_NE(said.find("You knock on the front door's knocker; you feel it in your hand.\nYou stand in the grounds"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("the front door's knocker", said.find("In reach:", said.find("You knock on"))), std::string::npos) << said;
+        // The knock reaches the Director, who picks a scenario; the front door opens.
+        ASSERT_TRUE(d.StepUntil([&] { tick();
+            return TwoDevices::StateOf(d.director()) != GameState::PreScenario; }, 300))
+            << said;
+        // In through the open door, back to walking; the nearest door's handle is pulled.
+        const size_t inside = Everything(out).size();
+        type("switch\nwalk 4 north\nopen\n");
+        auto sawSince = [&](size_t from, const char* text) { return Everything(out).find(text, from) != std::string::npos; };
+        ASSERT_TRUE(d.StepUntil([&] {
+            tick();
+            return sawSince(inside, " swings open.") || sawSince(inside, " swings shut.") || sawSince(inside, "does not give");
+        }, 90 * 30)) << Everything(out).substr(inside);
+        said = Everything(out).substr(inside);
+        EXPECT_NE(said.find("You stand in the bedroom, facing north. Near: the bedroom door's handle"), std::string::npos)
+            << "walked in: " << said;
+        EXPECT_NE(said.find("The bedroom door swings open."), std::string::npos) << said;
+        EXPECT_NE(said.find("In reach: the bedroom door's handle"), std::string::npos) << said;
+        // The end of their typing; the reading thread is done before the pilot goes.
+        std::fclose(keyboard);
+        keyboard = nullptr;
+        finished = d.StepUntil([&] { tick(); return person.Finished(); }, 90 * 600);
+        EXPECT_TRUE(finished);
     }
-    std::fclose(in);
+    // A test that stopped early leaves the reading thread blocked on the open pipe, for good.
+    if (finished) std::fclose(in);
     std::fclose(out);
 }
 

@@ -1,12 +1,17 @@
 // ManualHeadset: the headset of a person playing the VR device from the terminal. They put it
 // on (standing, hands by their sides) and move it with commands, which become the same hand
-// movements and buttons the autopilot makes: take a thing, let go, walk by swinging the arms,
-// switch the movement type, teleport, turn, the menu and belt buttons.
+// movements and buttons the autopilot makes: take a thing (the torch, the map, a key, a door's
+// handle), let go, knock, unlock a padlock with the key in hand, walk by swinging the arms,
+// switch the movement type, teleport, turn, the menu and belt buttons. Once a command's
+// gestures are over, the person is told how it went and where they stand: the room, which way
+// they face, what is in reach and what is near.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/play/actor/ItemGestures.h"
+#include "app/play/actor/Surroundings.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -18,7 +23,6 @@ class ScriptedVrDriver;
 
 namespace cabin::play::actor {
 
-class ItemGestures;
 class LocomotionGestures;
 
 class ManualHeadset {
@@ -27,23 +31,56 @@ public:
     ~ManualHeadset();
 
     // Carries out `verb` with its argument; false when it is no headset command. `answer` is
-    // what the person is told (empty when the gesture speaks for itself).
+    // what the person is told at once (empty when the gesture speaks for itself).
     bool Run(const std::string& verb, const std::string& rest, std::string& answer);
     // A gesture is under way: the next command waits for it.
     bool Busy() const;
     // Once per frame, after the device's step.
     void Frame();
+    // What to tell the person since the last call: how a command went and where they stand.
+    std::string TakeReport();
     static const char* Help();
 
 private:
+    using Hand = ItemGestures::Hand;
+    enum class Kind { Take, Knock, Handle, Unlock };
+    struct Task {
+        Kind kind = Kind::Take;
+        Hand hand = Hand::Right;
+        platform::Ref<platform::GameObject> thing;
+        std::string what;  // in words, for the answer
+        Surroundings::Door door;
+        int stage = 0;  // 0 stepping up to it, 1 the hand on its way, 2 the hand back
+        double since = 0;
+        double heldSince = -1;
+        bool wasOpen = false;
+        bool felt = false;  // a pulse in that hand's controller
+    };
+
     bool Grab(const std::string& what, std::string& answer);
+    bool TakeKey(std::string& answer);
+    bool Knock(std::string& answer);
+    bool Door(Kind kind, const std::string& words, std::string& answer);
+    bool LetGo(const std::string& which, std::string& answer);
+    // Steps up to the thing when it is near, then carries the task out in Frame().
+    void Begin(Task task);
+    void Advance();
+    void Done(const std::string& line);
+    bool FreeHand(Hand& hand, bool preferLeft) const;
+    platform::Vec3 Eyes() const;
     float Facing() const;
+    double Now() const;
 
     platform::Runtime& mDevice;
     platform::ScriptedVrDriver* mDriver = nullptr;
     std::unique_ptr<ItemGestures> mHands;
     std::unique_ptr<LocomotionGestures> mLegs;
-    platform::Ref<platform::GameObject> mReaching;  // the thing being stepped up to, gripped on arrival
+    std::unique_ptr<Surroundings> mAround;
+    std::unique_ptr<Task> mTask;
+    std::string mHeld[2];  // what each hand holds, in words
+    Hand mLastGrip = Hand::Right;
+    bool mReportDue = false;  // a command ran: say where they stand once it is over
+    std::string mReport;
 };
 
 }  // namespace cabin::play::actor

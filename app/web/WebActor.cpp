@@ -1,0 +1,205 @@
+#include "app/web/WebActor.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "app/web/XrFrame.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/ui/UiInput.h"
+#include "platform/vr/CameraRig.h"
+#include "platform/vr/PageVrDriver.h"
+#include "platform/vr/VrService.h"
+
+namespace cabin::web {
+
+using nlohmann::json;
+
+namespace {
+constexpr size_t cMaxMessagesPerFrame = 32;
+constexpr size_t cMaxPathBytes = 512;
+
+// In doubles, so what is sent reads as written (0.8, not 0.800000011920929).
+double Round(double v, double step) { return std::round(v / step) / std::round(1 / step); }
+
+json Vec(const platform::Vec3& v, double step) { return {Round(v.x, step), Round(v.y, step), Round(v.z, step)}; }
+json Rot(const platform::Quat& q) { return {Round(q.x, 1e-4), Round(q.y, 1e-4), Round(q.z, 1e-4), Round(q.w, 1e-4)}; }
+
+// The headset's tracking space in the world, as the page needs it to place its own poses: its
+// raw poses, through the recentre, then the rig.
+void AddRig(platform::Runtime& device, PageView& view) {
+    auto* vr = device.FindService<platform::VrService>();
+    platform::CameraRig* rig = vr ? vr->rig() : nullptr;
+    if (!rig || !rig->trackingSpace()) return;
+    const platform::Transform& space = *rig->trackingSpace();
+    const platform::Pose& origin = vr->origin();
+    // world = space * inverse(origin) * raw
+    const platform::Quat turn = space.rotation() * glm::inverse(origin.rotation);
+    const platform::Vec3 at = space.TransformPoint(glm::inverse(origin.rotation) * -origin.position);
+    const float scale = space.lossyScale().x;
+    view.widgets.push_back({"#Rig", json{{"kind", "Rig"}, {"key", "#Rig"}, {"position", Vec(at, 1e-3)},
+                                         {"rotation", Rot(turn)}, {"scale", Round(scale, 1e-3)}}});
+}
+
+// Every audio source with a clip: what it plays, whether it plays and how often it started.
+void AddAudio(platform::Runtime& device, PageView& view) {
+    platform::SceneManager& scenes = device.GetSceneManager();
+    for (int i = 0; i < scenes.sceneCount(); ++i)
+        for (platform::GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects())
+            for (platform::AudioSource* source : root->GetComponentsInChildren<platform::AudioSource>(true)) {
+                if (source->clip().empty() || source->playCount() == 0) continue;
+                const std::string key = source->gameObject().Path() + "#AudioSource";
+                view.widgets.push_back(
+                    {key, json{{"kind", "AudioSource"},
+                               {"key", key},
+                               {"clip", source->clip()},
+                               {"playing", source->isPlaying()},
+                               {"plays", source->playCount()},
+                               {"loop", source->loop},
+                               {"volume", Round(source->volume, 0.01)},
+                               {"spatial", Round(source->spatialBlend, 0.01)},
+                               {"position", Vec(source->transform().position(), 0.05)}}});
+            }
+}
+
+}  // namespace
+
+WebActor::WebActor(platform::Runtime& device, WebServerOptions options) : mDevice(device), mServer(std::move(options)) {
+    platform::Runtime::Scope scope(device);
+    auto driver = std::make_unique<platform::PageVrDriver>();
+    mDriver = driver.get();
+    device.Service<platform::VrService>().SetDriver(std::move(driver));
+    mLast.inputFocus = false;
+}
+
+WebActor::~WebActor() = default;
+
+bool WebActor::Start(std::string& error) {
+    if (!mServer.Start(error)) return false;
+    mServer.SetStatus(json{{"t", "status"}, {"pilot", "page"}, {"text", "You play the VR player."}}.dump());
+    return true;
+}
+
+std::string WebActor::Url() const {
+    std::string host = mServer.bindAddress();
+    if (host == "0.0.0.0" || host == "::") host = "THIS-MACHINE'S-ADDRESS";
+    else if (host.find(':') != std::string::npos) host = "[" + host + "]";
+    return "http://" + host + ":" + std::to_string(mServer.port()) + "/vr/";
+}
+
+void WebActor::Frame() {
+    // The world drawn from the scene stream, while a page is there to draw it.
+    if (mServer.openPages() > 0) {
+        if (mServer.TakeSceneWanted()) mServer.PublishScene(mScene.Snapshot(mDevice));
+        else if (std::string diff = mScene.Frame(mDevice); !diff.empty()) mServer.PublishScene(std::move(diff));
+    }
+    Publish();
+    Haptics();
+    Take();
+}
+
+void WebActor::Take() {
+    std::vector<PageMessage> messages = mServer.Take();
+    size_t handled = 0;
+    for (const PageMessage& m : messages) {
+        if (handled++ >= cMaxMessagesPerFrame || !m.controlling) {
+            ++mDropped;
+            continue;
+        }
+        const json j = json::parse(m.text, nullptr, false);
+        auto t = j.is_object() ? j.find("t") : j.end();
+        if (t != j.end() && *t == "tap") {
+            Tap(j);
+            continue;
+        }
+        if (!j.is_object() || t == j.end() || *t != "xr") {
+            ++mDropped;
+            continue;
+        }
+        std::string error;
+        if (!ReadXrFrame(j, mLast, error)) {
+            if (mDropped++ == 0) {
+                platform::Runtime::Scope scope(mDevice);
+                platform::Log::Warning("VR PAGE: dropped a frame whose " + error + " is out of range or malformed");
+            }
+            continue;
+        }
+        mDriver->Feed(mLast);
+        mLastArrival = std::chrono::steady_clock::now();
+        ++mApplied;
+        if (!mSaidConnected) {
+            mSaidConnected = true;
+            Say("a page puts the headset on");
+        }
+    }
+    const bool open = mServer.openPages() > 0;
+    if (mHadPage && !open) {
+        mDriver->Lost();
+        mLast.buttons = 0;
+        mLast.inputFocus = false;
+        mSaidConnected = false;
+        Say("the page takes the headset off");
+    }
+    mHadPage = open;
+}
+
+void WebActor::Tap(const json& message) {
+    // A press of the trigger with the ray on a button of a panel the page was shown.
+    auto path = message.find("path");
+    if (path == message.end() || !path->is_string() || path->get_ref<const std::string&>().size() > cMaxPathBytes ||
+        !mShown.Allows(mShown.tappable, path->get<std::string>())) {
+        ++mDropped;
+        return;
+    }
+    platform::Runtime::Scope scope(mDevice);
+    if (platform::UiInput::Tap(path->get<std::string>()) != platform::UiInputResult::Delivered) {
+        ++mDropped;
+        return;
+    }
+    const std::string& p = path->get_ref<const std::string&>();
+    Say("the page presses " + p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1));
+}
+
+void WebActor::Publish() {
+    PageView view = ReadWorldPanels(mDevice);
+    {
+        platform::Runtime::Scope scope(mDevice);
+        AddRig(mDevice, view);
+        AddAudio(mDevice, view);
+    }
+    if (!mPublished) {
+        mServer.Publish(FullMessage(view, ++mSeq).dump(), {});
+        mPublished = true;
+    } else {
+        json diff = DiffMessage(mShown, view, mSeq + 1);
+        if (!diff.is_null()) {
+            ++mSeq;
+            mServer.Publish(FullMessage(view, mSeq).dump(), diff.dump());
+        }
+    }
+    mShown = std::move(view);
+}
+
+void WebActor::Haptics() {
+    auto* vr = mDevice.FindService<platform::VrService>();
+    if (!vr) return;
+    const platform::VrController hands[2] = {platform::VrController::LTouch, platform::VrController::RTouch};
+    for (int i = 0; i < 2; ++i) {
+        const platform::Vibration v = vr->vibration(hands[i]);
+        if (v.amplitude == mSentVibration[i].amplitude && v.frequency == mSentVibration[i].frequency) continue;
+        mSentVibration[i] = v;
+        mServer.Send(json{{"t", "haptic"},
+                          {"hand", i == 0 ? "left" : "right"},
+                          {"amplitude", Round(v.amplitude, 0.01)},
+                          {"frequency", Round(v.frequency, 0.01)}}
+                         .dump());
+    }
+}
+
+}  // namespace cabin::web

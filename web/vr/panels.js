@@ -1,0 +1,165 @@
+// The VR player's screens where they stand in the world: each world-space canvas the device
+// sends (a "Panel" item with its pose, size in pixels and metres a pixel) is a plane whose
+// texture is drawn from that canvas's widgets, redrawn only when one of them changed.
+import { THREE } from "/common/renderer.js";
+import { positionToPage, rotationToPage } from "/common/stream.js";
+
+const MAX_TEXTURE = 1024;
+
+export class Panels {
+  constructor(scene) {
+    this.group = new THREE.Group();
+    scene.add(this.group);
+    this.panels = new Map();  // panel path -> {mesh, canvas, texture, doc, widgets, dirty}
+  }
+
+  // items: the device's view (key -> doc), after a full or a diff message.
+  update(items) {
+    const seen = new Set();
+    for (const doc of items.values()) {
+      if (doc.kind === "Panel") {
+        seen.add(doc.path);
+        const panel = this.#panel(doc);
+        if (panel.doc !== doc) { panel.doc = doc; this.#place(panel); }
+      }
+    }
+    for (const [path, panel] of this.panels) {
+      if (seen.has(path)) { panel.widgets = []; continue; }
+      this.group.remove(panel.mesh);
+      panel.mesh.geometry.dispose();
+      panel.mesh.material.dispose();
+      panel.texture.dispose();
+      this.panels.delete(path);
+    }
+    for (const doc of items.values()) {
+      const panel = doc.panel && this.panels.get(doc.panel);
+      if (panel) panel.widgets.push(doc);
+    }
+    for (const panel of this.panels.values()) {
+      const signature = JSON.stringify(panel.widgets);
+      if (signature !== panel.signature) { panel.signature = signature; this.#draw(panel); }
+      panel.mesh.visible = panel.widgets.length > 0;
+    }
+  }
+
+  // The button a ray (page space) lands on: {path, point} or null.
+  pick(raycaster) {
+    const hits = raycaster.intersectObjects([...this.panels.values()].filter(p => p.mesh.visible).map(p => p.mesh), false);
+    for (const hit of hits) {
+      const panel = hit.object.userData.panel;
+      const [w, h] = panel.doc.pixels;
+      const x = hit.uv.x * w, y = (1 - hit.uv.y) * h;
+      // The topmost widget under the point that a touch reaches.
+      for (let i = panel.widgets.length - 1; i >= 0; --i) {
+        const d = panel.widgets[i];
+        const [rx, ry, rw, rh] = d.rect;
+        if (x < rx || y < ry || x > rx + rw || y > ry + rh) continue;
+        const path = d.kind === "Button" ? (d.interactable ? d.path : "") : d.touch;
+        if (path) return { path, point: hit.point, distance: hit.distance };
+      }
+      return null;
+    }
+    return null;
+  }
+
+  #panel(doc) {
+    let panel = this.panels.get(doc.path);
+    if (panel) return panel;
+    const canvas = document.createElement("canvas");
+    const texture = new THREE.CanvasTexture(canvas);
+    texture.colorSpace = THREE.SRGBColorSpace;
+    const material = new THREE.MeshBasicMaterial({ map: texture, transparent: true, fog: false, side: THREE.DoubleSide,
+                                                   depthWrite: false });
+    const mesh = new THREE.Mesh(new THREE.PlaneGeometry(1, 1), material);
+    mesh.renderOrder = 10;
+    panel = { mesh, canvas, texture, doc: null, widgets: [], signature: "" };
+    mesh.userData.panel = panel;
+    this.group.add(mesh);
+    this.panels.set(doc.path, panel);
+    return panel;
+  }
+
+  // Screens that stand before the eyes: put where the head looks when they show, and brought
+  // back in front when the head has turned well away from them.
+  follow(camera) {
+    const eye = new THREE.Vector3(), ahead = new THREE.Vector3();
+    camera.getWorldPosition(eye);
+    camera.getWorldDirection(ahead);
+    ahead.y = 0;
+    if (ahead.lengthSq() < 1e-6) ahead.set(0, 0, -1);
+    ahead.normalize();
+    for (const panel of this.panels.values()) {
+      if (!panel.doc.follow || !panel.mesh.visible) { panel.placedFor = null; continue; }
+      const to = panel.mesh.position.clone().sub(eye).setY(0);
+      const distance = to.length();
+      const away = panel.placedFor == null || distance < 0.3 || distance > 3 || to.normalize().dot(ahead) < 0.6;
+      if (!away) continue;
+      panel.placedFor = panel.signature;
+      panel.mesh.position.copy(eye).addScaledVector(ahead, 1.4).setY(eye.y - 0.1);
+      panel.mesh.lookAt(eye.x, eye.y - 0.1, eye.z);
+    }
+  }
+
+  #place(panel) {
+    const { position, rotation, pixels, metresPerPixel } = panel.doc;
+    if (!panel.doc.follow) {
+      panel.mesh.position.fromArray(positionToPage(position));
+      panel.mesh.quaternion.fromArray(rotationToPage(rotation));
+    }
+    panel.mesh.scale.set(pixels[0] * metresPerPixel, pixels[1] * metresPerPixel, 1);
+    const scale = Math.min(1, MAX_TEXTURE / Math.max(pixels[0], pixels[1]));
+    panel.canvas.width = Math.max(2, Math.round(pixels[0] * scale));
+    panel.canvas.height = Math.max(2, Math.round(pixels[1] * scale));
+    panel.scale = scale;
+    panel.signature = "";
+  }
+
+  #draw(panel) {
+    const g = panel.canvas.getContext("2d");
+    const s = panel.scale;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.clearRect(0, 0, panel.canvas.width, panel.canvas.height);
+    g.setTransform(s, 0, 0, s, 0, 0);
+    for (const d of panel.widgets) {
+      const [x, y, w, h] = d.rect;
+      if (d.kind === "Image" || d.kind === "RawImage") {
+        g.fillStyle = d.color || "rgba(0,0,0,0.6)";
+        const fill = d.fill === undefined ? 1 : d.fill;
+        roundRect(g, x, y, w * fill, h, Math.min(12, h / 4));
+      } else if (d.kind === "Button") {
+        g.strokeStyle = d.interactable ? "rgba(240,217,168,0.9)" : "rgba(160,150,130,0.5)";
+        g.lineWidth = 3;
+        g.strokeRect(x + 1.5, y + 1.5, w - 3, h - 3);
+      } else if (d.kind === "Text" && d.text) {
+        drawText(g, d.text, x, y, w, h, d.size || 24, d.color || "#fff");
+      }
+    }
+    panel.texture.needsUpdate = true;
+  }
+}
+
+function roundRect(g, x, y, w, h, r) {
+  g.beginPath();
+  g.roundRect ? g.roundRect(x, y, w, h, r) : g.rect(x, y, w, h);
+  g.fill();
+}
+
+// Wrapped to the rectangle's width, centred in it.
+function drawText(g, text, x, y, w, h, size, color) {
+  g.fillStyle = color;
+  g.font = `${size}px Georgia, serif`;
+  g.textBaseline = "middle";
+  g.textAlign = "center";
+  const lines = [];
+  for (const paragraph of String(text).split("\n")) {
+    let line = "";
+    for (const word of paragraph.split(" ")) {
+      const next = line ? line + " " + word : word;
+      if (g.measureText(next).width > w && line) { lines.push(line); line = word; } else line = next;
+    }
+    lines.push(line);
+  }
+  const lead = size * 1.2;
+  const top = y + h / 2 - ((lines.length - 1) * lead) / 2;
+  lines.forEach((l, i) => g.fillText(l, x + w / 2, top + i * lead, w));
+}
