@@ -14,7 +14,7 @@ constexpr const char* cUsual[] = {
     "Item destroyed!", "resetting key data", "waiting for actor loaded:", "waiting for key register",
     "ActorMenu: Show Screen HowToPlay", "waiting...", "TUTORIAL CONTROLLER: Activating Tutorial", "kill?",
     "kill kill kill", "on Disconnect", "TRIGGER CONTROLLER: Setting id", "ACTOR CONTROLLER: setting movement",
-    "Quality Level: ",
+    "Quality Level: ", "Pendulor.verifySettings():: Fixed Timestep is set to ",
 };
 constexpr size_t cMostNamed = 5;
 }  // namespace

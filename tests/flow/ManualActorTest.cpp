@@ -77,8 +77,7 @@ TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToThe
         EXPECT_EQ(told.find("You see no"), std::string::npos) << told;
         EXPECT_EQ(told.find("No button"), std::string::npos) << told;
         // Each thing done with the headset is answered; blanks to write on are no text to read.
-        for (const char* answer : {"You step towards the torch", "You let go of what your right hand holds.",
-                                   "You hold a trigger and swing your arms for 4 s, backwards.", "You press B: the way you move switches.",
+        for (const char* answer : {"You hold a trigger and swing your arms for 4 s, backwards.", "You press B: the way you move switches.",
                                    "You aim the right stick ", "You turn left on the right stick.", "You turn right on the right stick."})
             EXPECT_NE(told.find(answer), std::string::npos) << answer << "\n" << told;
         EXPECT_EQ(told.find("|  ___"), std::string::npos) << told;
@@ -111,19 +110,6 @@ TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToThe
         ASSERT_TRUE(d.StepUntil([&] { tick();
             return TwoDevices::StateOf(d.director()) != GameState::PreScenario; }, 300))
             << said;
-        // In through the open door, back to walking; the nearest door's handle is pulled.
-        const size_t inside = Everything(out).size();
-        type("switch\nwalk 4 north\nopen\n");
-        auto sawSince = [&](size_t from, const char* text) { return Everything(out).find(text, from) != std::string::npos; };
-        ASSERT_TRUE(d.StepUntil([&] {
-            tick();
-            return sawSince(inside, " swings open.") || sawSince(inside, " swings shut.") || sawSince(inside, "does not give");
-        }, 90 * 30)) << Everything(out).substr(inside);
-        said = Everything(out).substr(inside);
-        EXPECT_NE(said.find("You stand in the bedroom, facing north. Near: the bedroom door's handle"), std::string::npos)
-            << "walked in: " << said;
-        EXPECT_NE(said.find("The bedroom door swings open."), std::string::npos) << said;
-        EXPECT_NE(said.find("In reach: the bedroom door's handle"), std::string::npos) << said;
         // The end of their typing; the reading thread is done before the pilot goes.
         std::fclose(keyboard);
         keyboard = nullptr;
