@@ -3,7 +3,8 @@
 # or removed test is simply not found here. Whole games over a room server get a longer budget.
 set(cabin_long_games
   PlayCommand.ThreeGamesAreLostInARowOverARoomServer
-  RoomsCommand.ThreadsShareTheRoomsOutAndAGamePlaysAcrossThem)
+  RoomsCommand.ThreadsShareTheRoomsOutAndAGamePlaysAcrossThem
+  WholeGame.WonThenLostAfterARestartOverARoomServer)
 foreach(t ${cabin_long_games})
   set_tests_properties(${t} PROPERTIES COST 1000 TIMEOUT 2400)
 endforeach()
@@ -20,7 +21,6 @@ foreach(pair
     Replay.ARecordedLobbyHoldsItsStatesInOrderAndSamplesTenTimesASecond=80
     RoomAttack.GuessedRoomNamesAreBoundedPerAddressAndTheDirectorGetsIn=69
     AGame.EachKeyPickedUpByHandMovesTheDirectorOnAndTheRestartStartsAfresh=64
-    WholeGame.WonThenLostAfterARestartOverARoomServer=43
     RoomAttack.AFloodingPartnerIsDroppedAndTheVrPlayerCarriesOn=43
     Lobby.APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToTheRoomNameAndADirectorJoins=41
     CryptographyUtils.Md5IsUpperCaseHex=41
