@@ -10,5 +10,9 @@ if [ ! -d "$web/node_modules/playwright-core" ] || [ "$web/package-lock.json" -n
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The longest tests wait on sockets and the wall clock more than they compute: on a small machine two
+# more tests run alongside them, so the rest of the suite is not held up behind them.
+cores=$(nproc 2>/dev/null || echo 2)
+jobs=${CABIN_TEST_JOBS:-$(( cores < 8 ? cores + 2 : cores ))}
 cd "$root/build/test"
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+ctest --output-on-failure -j "$jobs" "$@"
