@@ -176,7 +176,13 @@ void Actor_JoinRoom::CreateFailed() {
 platform::Routine Actor_JoinRoom::CreateAgainAfter(float seconds) {
     co_await platform::Seconds(seconds);
     mCreateRetry = 0;
-    if (ActorView* view = ActorViewOpened()) view->HideActiveScreen(false);
+    // While the tutorial runs it owns the VR screen, and has put its next instruction there over
+    // the message: hiding it would leave the player with nothing to follow.
+    const TutorialController* tutorial = TutorialController::Get();
+    const TutorialStateMachine* steps = tutorial ? tutorial->GetTutorialStateMachine() : nullptr;
+    const bool tutorialRunning = steps && steps->CurrentState() != TutorialState::None &&
+                                 steps->CurrentState() != TutorialState::Tut_Complete;
+    if (ActorView* view = ActorViewOpened(); view && !tutorialRunning) view->HideActiveScreen(false);
     _NetworkController->CreateRoom();
 }
 
