@@ -18,6 +18,7 @@ import { mkdirSync, mkdtempSync, rmSync, existsSync } from "node:fs";
 import { createSocket } from "node:dgram";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
+import { findChromium } from "./browser.mjs";
 import { join } from "node:path";
 
 const [cabin, content, artefacts] = process.argv.slice(2);
@@ -30,15 +31,6 @@ const PHONE = { width: 390, height: 844 };
 const DESKTOP = { width: 1280, height: 720 };
 const SECONDS = 1000;
 
-function findChromium() {
-  if (process.env.CHROMIUM && existsSync(process.env.CHROMIUM)) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {}
-  }
-  return null;
-}
 
 // A child process whose output lines can be awaited.
 class Child {

@@ -20,6 +20,7 @@ try {
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, existsSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
+import { findChromium } from "./browser.mjs";
 import { join, dirname } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -33,15 +34,6 @@ const SECONDS = 1000;
 const VIEW = { width: 1280, height: 720 };
 const here = dirname(fileURLToPath(import.meta.url));
 
-function findChromium() {
-  if (process.env.CHROMIUM && existsSync(process.env.CHROMIUM)) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {}
-  }
-  return null;
-}
 
 // `cabin play --vr-web 0`, its output lines awaitable.
 class Game {
