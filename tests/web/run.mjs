@@ -370,8 +370,14 @@ const cases = {
         if (seen.shown - seen.hidden < 8) throw new Error(`the avatar does not show where the head projects on ${seen.texture}`);
       }
 
-      const dim = await dimmingALightDarkensItsFeed(page);
-      if (!dim) throw new Error("no feed with a light near its camera");
+      // The feeds on view follow the act and the player, and lights flicker: ask again for a
+      // while until some feed has a lit lamp near its camera.
+      let dim = null;
+      for (let i = 0; i < 30 && !dim; ++i) {
+        dim = await dimmingALightDarkensItsFeed(page);
+        if (!dim) await page.waitForTimeout(1000);
+      }
+      if (!dim) throw new Error("no feed with a light near its camera within 30 s");
       console.log(`  ${dim.light} off: ${dim.texture} from ${dim.before.toFixed(1)} to ${dim.after.toFixed(1)}`);
       if (!(dim.after < dim.before - 0.5)) throw new Error(`dimming ${dim.light} did not darken ${dim.texture}`);
 
