@@ -280,35 +280,54 @@ async function dimmingALightDarkensItsFeed(page) {
       for (let i = 0; i < d.length; i += 4) sum += d[i + 1];
       return sum / (d.length / 4);
     };
-    // The strongest light reaching each feed's camera, turned off then on again; the first feed
-    // it darkens answers (a wall may stand between some camera and its nearest light).
-    let tried = null;
-    for (const [, slot] of feeds.slots) {
-      const camera = scene.cameraFor(slot.texture);
-      if (!camera || !camera.on) continue;
-      let best = null, bestReach = 0;
-      for (const l of scene.ofKind("lights")) {
-        if (!l.on || l.type !== "Point" || !(l.i > 0)) continue;
-        const d = Math.hypot(l.p[0] - camera.p[0], l.p[1] - camera.p[1], l.p[2] - camera.p[2]);
-        const reach = l.i * (1 - d / (l.range || 1));
-        if (reach > bestReach) { best = l; bestReach = reach; }
-      }
-      if (!best) continue;
-      // On and off in turn, so the player moving about in the picture evens out.
-      const was = best.i;
-      const set = i => scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: best.id, i }] });
+    // Off then on again, three times, so the player moving about in the picture evens out.
+    const toggle = async (slot, light, lit) => {
+      const set = fields => scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: light.id, ...fields }] });
       let before = 0, after = 0;
       for (let k = 0; k < 3; ++k) {
+        set(lit);
         await frames(3);
         before += mean(slot) / 3;
-        set(0);
+        set({ i: 0 });
         await frames(3);
         after += mean(slot) / 3;
-        set(was);
       }
-      await frames(2);
-      tried = { texture: slot.texture, light: best.name, before, after };
-      if (after < before - 0.5) return tried;
+      return { before, after };
+    };
+    const toDevice = p => [p[0], p[1], -p[2]];
+    const forwardOf = q => {
+      // (0, 0, -1) turned by q.
+      const [x, y, z, w] = q || [0, 0, 0, 1];
+      return [-(2 * (x * z + w * y)), -(2 * (y * z - w * x)), -(1 - 2 * (x * x + y * y))];
+    };
+    // The strongest lamp reaching each feed's camera first (a wall may stand between a camera and
+    // its nearest lamp); where none darkens its feed, a lamp is held just in front of a camera.
+    // Either way the lamp is put back as the device last said.
+    let tried = null;
+    for (const pass of ["nearest", "held"]) {
+      for (const [, slot] of feeds.slots) {
+        const camera = scene.cameraFor(slot.texture);
+        if (!camera || !camera.on) continue;
+        let best = null, bestReach = 0;
+        for (const l of scene.ofKind("lights")) {
+          if (l.type !== "Point") continue;
+          const d = Math.hypot(l.p[0] - camera.p[0], l.p[1] - camera.p[1], l.p[2] - camera.p[2]);
+          const reach = pass === "held" ? (l.i || 0) + 1 : (l.on && l.i > 0 ? l.i * (1 - d / (l.range || 1)) : 0);
+          if (reach > bestReach) { best = l; bestReach = reach; }
+        }
+        if (!best) continue;
+        const was = { on: best.on, i: best.i, range: best.range, p: toDevice(best.p) };
+        let lit = { on: true, i: best.i };
+        if (pass === "held") {
+          const f = forwardOf(camera.q);
+          lit = { on: true, i: Math.max(best.i || 0, 2), range: 6, p: toDevice(camera.p.map((v, k) => v + 0.8 * f[k])) };
+        }
+        const { before, after } = await toggle(slot, best, lit);
+        scene.apply({ t: "sceneDiff", seq: scene.seq + 1, lights: [{ id: best.id, ...was }] });
+        await frames(2);
+        tried = { texture: slot.texture, light: `${best.name} (${pass})`, before, after };
+        if (after < before - 0.5) return tried;
+      }
     }
     return tried;
   });
@@ -352,11 +371,22 @@ const cases = {
       await expectPhoneSizes(phonePageOnly, "console");
       await phone.close();
 
+      // A lamp darkens its feed when it goes out. The feeds on view follow the act, and
+      // some lamps flicker: ask again for a while until some feed has a camera on.
+      let dim = null;
+      for (let i = 0; i < 30 && !dim; ++i) {
+        dim = await dimmingALightDarkensItsFeed(page);
+        if (!dim) await page.waitForTimeout(1000);
+      }
+      if (!dim) throw new Error("no feed on view had its camera on within 30 s");
+      console.log(`  ${dim.light} off: ${dim.texture} from ${dim.before.toFixed(1)} to ${dim.after.toFixed(1)}`);
+      if (!(dim.after < dim.before - 0.5)) throw new Error(`dimming ${dim.light} did not darken ${dim.texture}`);
+
       // The VR player on a feed, where the head projects.
       // The player's path decides when a feed on view has them in sight: a game where none did
       // within 90 s says so; one that did must draw them there.
       let seen = null, best = null;
-      for (let i = 0; i < 180 && !seen; ++i) {
+      for (let i = 0; i < 180 && !seen && !play.lines.some(l => /key 3 of 3 found/.test(l)); ++i) {
         const now = await avatarShowsWhereTheHeadIs(page);
         if (now && (!best || now.shown - now.hidden > best.shown - best.hidden)) best = now;
         if (now && now.shown - now.hidden >= 8) seen = now;
@@ -364,22 +394,11 @@ const cases = {
       }
       if (!seen && best) seen = best;
       if (!seen) {
-        console.log("  no feed on view had the VR player's head in sight within 90 s: the avatar was not looked for");
+        console.log("  no feed on view had the VR player's head in sight before the third key or within 90 s: the avatar was not looked for");
       } else {
         console.log(`  avatar on ${seen.texture} at ${seen.at.map(v => v.toFixed(2))}: ${seen.shown.toFixed(0)} with, ${seen.hidden.toFixed(0)} without`);
         if (seen.shown - seen.hidden < 8) throw new Error(`the avatar does not show where the head projects on ${seen.texture}`);
       }
-
-      // The feeds on view follow the act and the player, and lights flicker: ask again for a
-      // while until some feed has a lit lamp near its camera.
-      let dim = null;
-      for (let i = 0; i < 30 && !dim; ++i) {
-        dim = await dimmingALightDarkensItsFeed(page);
-        if (!dim) await page.waitForTimeout(1000);
-      }
-      if (!dim) throw new Error("no feed with a light near its camera within 30 s");
-      console.log(`  ${dim.light} off: ${dim.texture} from ${dim.before.toFixed(1)} to ${dim.after.toFixed(1)}`);
-      if (!(dim.after < dim.before - 0.5)) throw new Error(`dimming ${dim.light} did not darken ${dim.texture}`);
 
       // The frame time with the console's four feeds, in software WebGL.
       await page.waitForTimeout(2000);
