@@ -12,15 +12,24 @@
 //       then 10 pairs connect and meet.
 //   build/release/bench/room_attack upgrades [COUNT]  (default 1,000)
 //       that many live-channel upgrades to the page server at once.
+//   build/release/bench/room_attack churn [SECONDS]  (default 10)
+//       rooms created and left as fast as one address can, against a `cabin rooms` process
+//       (build/release/cabin); the bytes and lines it printed meanwhile.
 //
 // Each prints key=value lines; a pair "meets" when both are in one room, within 2 s of starting.
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -267,6 +276,83 @@ int Upgrades(int count) {
     return 0;
 }
 
+// A UDP port free now on loopback, for a server process to take.
+uint16_t FreeUdpPort() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+int Churn(const std::string& cabin, double seconds) {
+    const uint16_t port = FreeUdpPort();
+    char logName[] = "/tmp/room-attack-log-XXXXXX";
+    const int log = ::mkstemp(logName);
+    const pid_t server = ::fork();
+    if (server == 0) {
+        ::dup2(log, 1);
+        ::dup2(log, 2);
+        const std::string portText = std::to_string(port);
+        ::execl(cabin.c_str(), cabin.c_str(), "rooms", "--port", portText.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    std::this_thread::sleep_for(500ms);
+    cabin::test::Attacker churner(8, "127.0.0.5");
+    churner.Connect(port, 8);
+    churner.Service(300, [&](cabin::test::Attacker::Peer& p) {
+        if (p.connected && !p.welcomed && !p.awaiting) {
+            std::vector<uint8_t> out;
+            protocol::WriteHello(out, "eu", "churner");
+            churner.Send(p, out);
+            p.awaiting = true;
+        }
+    });
+    // Each peer keeps a window of create-and-leave pairs on their way.
+    uint64_t asked = 0, next = 0;
+    std::vector<uint64_t> sent(churner.peers.size());
+    const auto started = Clock::now();
+    const auto end = started + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        for (size_t i = 0; i < churner.peers.size(); ++i) {
+            auto& p = churner.peers[i];
+            if (!p.welcomed || p.disconnected || sent[i] > static_cast<uint64_t>(p.joined) + p.refusals.size() + 400) continue;
+            std::vector<uint8_t> out;
+            for (int i = 0; i < 50; ++i) {
+                protocol::WriteCreateRoom(out, "CHURN" + std::to_string(next++), 2);
+                protocol::WriteLeaveRoom(out);
+            }
+            churner.Send(p, out);
+            sent[i] += 50;
+            asked += 50;
+        }
+        churner.Service(1);
+    }
+    const double took = Seconds(Clock::now() - started);
+    ::kill(server, SIGTERM);
+    int status = 0;
+    ::waitpid(server, &status, 0);
+    uint64_t joined = 0, dropped = 0;
+    for (const auto& p : churner.peers) joined += static_cast<uint64_t>(p.joined), dropped += p.disconnected;
+    const off_t bytes = ::lseek(log, 0, SEEK_END);
+    ::close(log);
+    std::ifstream text(logName);
+    std::string line, last;
+    uint64_t lines = 0;
+    while (std::getline(text, line)) ++lines, last = line;
+    ::unlink(logName);
+    std::printf("churn_seconds=%.1f rooms_created=%llu (%.0f/s) asked=%llu churner_connections_dropped=%llu\n", took,
+                static_cast<unsigned long long>(joined), joined / took, static_cast<unsigned long long>(asked),
+                static_cast<unsigned long long>(dropped));
+    std::printf("server_log_bytes=%lld lines=%llu\nlast_line=%s\n", static_cast<long long>(bytes),
+                static_cast<unsigned long long>(lines), last.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -277,7 +363,12 @@ int main(int argc, char** argv) {
     if (mode == "forged") code = Forged(static_cast<uint64_t>(arg(2, 3e6)), arg(3, 1e5));
     else if (mode == "slots") code = Slots(static_cast<int>(arg(2, 130)), static_cast<int>(arg(3, 8)));
     else if (mode == "upgrades") code = Upgrades(static_cast<int>(arg(2, 1000)));
-    else std::fprintf(stderr, "usage: room_attack forged [SOURCES] [PER_SECOND] | slots [ADDRESSES] [PER_ADDRESS] | upgrades [COUNT]\n");
+    else if (mode == "churn") {
+        const std::string self = argv[0];
+        const std::string dir = self.find('/') == std::string::npos ? "." : self.substr(0, self.rfind('/'));
+        code = Churn(dir + "/../cabin", arg(2, 10));
+    }
+    else std::fprintf(stderr, "usage: room_attack forged [SOURCES] [PER_SECOND] | slots [ADDRESSES] [PER_ADDRESS] | upgrades [COUNT] | churn [SECONDS]\n");
     EnetLibrary::Release();
     return code;
 }
