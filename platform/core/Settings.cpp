@@ -79,15 +79,22 @@ size_t TooDeepAt(const std::string& text) {
 std::string WhyNotSettings(const std::string& text, nlohmann::json& json) {
     if (const size_t at = TooDeepAt(text); at != std::string::npos)
         return "nest deeper than " + std::to_string(cMaxSettingsDepth) + " levels at " + Where(text, at);
+    // The library's own words for what is wrong, without its place (said as a person counts)
+    // or the bytes it last read (the file's, unprintable perhaps).
+    auto words = [](std::string what) {
+        if (const auto colon = what.find("] "); colon != std::string::npos) what = what.substr(colon + 2);
+        if (const auto colon = what.find(": "); colon != std::string::npos && what.rfind("parse error", 0) == 0)
+            what = what.substr(colon + 2);
+        if (const auto read = what.find("; last read"); read != std::string::npos) what.resize(read);
+        return what;
+    };
     try {
         json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        // The library's own words for what is wrong, without its place (said as a person counts)
-        // or the bytes it last read (the file's, unprintable perhaps).
-        std::string what = e.what();
-        if (const auto colon = what.find(": "); colon != std::string::npos) what = what.substr(colon + 2);
-        if (const auto read = what.find("; last read"); read != std::string::npos) what.resize(read);
-        return "are not JSON at " + Where(text, e.byte > 0 ? e.byte - 1 : 0) + " (" + what + ")";
+        return "are not JSON at " + Where(text, e.byte > 0 ? e.byte - 1 : 0) + " (" + words(e.what()) + ")";
+    } catch (const nlohmann::json::exception& e) {
+        // A number past what a double holds, and the like: the library names the token.
+        return "are not JSON (" + words(e.what()) + ")";
     }
     if (!json.is_object()) return std::string("hold a JSON ") + json.type_name() + ", expected an object of settings";
     return {};

@@ -82,6 +82,7 @@ TEST(HostileSettingsTest, ABrokenFileIsKeptAndTheDeviceGoesOnWithItsDefaults) {
         {"not JSON", "PR_FirstPlay=0\n", "are not JSON at line 1, column 1"},
         {"an array", "[1, 2]", "hold a JSON array, expected an object of settings"},
         {"empty", "", "are not JSON at line 1, column 1"},
+        {"a number past a double", "{\"PR_FirstPlay\": 0, \"Far\": 1e400}", "are not JSON (number overflow parsing '1e400')"},
         {"too big", big, "expected at most 1048576"},
     };
     for (const auto& c : cases) {
