@@ -1,7 +1,8 @@
 // The room server's handlers driven as peers drive them: a fresh server on a loopback port per
 // input, three ENet clients that passed the connection challenge (from two networks), and a
 // plain socket for raw datagrams (challenge requests, forged handshakes, garbage). Everything
-// runs on this thread, so an input plays the same way each time.
+// runs on this thread, in the same order for the same input (only the server's budgets read
+// the clock).
 //
 // An input is records: u8 op, u16 length (little-endian), that many bytes.
 //   op & 3 == 0..2  the bytes as one packet from that client (reliable; op & 4: unreliable)
