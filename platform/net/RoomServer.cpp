@@ -44,9 +44,9 @@ constexpr double cForgetAddressSeconds = 120.0;
 // The server whose hosts this thread is servicing, for ENet's datagram hook.
 thread_local RoomServer* tServicing = nullptr;
 
-// The data a connection request carries (the client's cookie), read from the datagram's
-// CONNECT command; false when the datagram holds no such command.
-bool ConnectRequestData(const uint8_t* data, size_t size, enet_uint16 header, uint32_t& out) {
+// The data a connection request carries (the client's cookie) and its connection id, read from
+// the datagram's CONNECT command; false when the datagram holds no such command.
+bool ConnectRequestData(const uint8_t* data, size_t size, enet_uint16 header, uint32_t& out, uint32_t& connectId) {
     size_t at = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime);
     if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;  // our hosts never compress
     if (size < at + sizeof(ENetProtocolConnect)) return false;
@@ -54,6 +54,7 @@ bool ConnectRequestData(const uint8_t* data, size_t size, enet_uint16 header, ui
     std::memcpy(&connect, data + at, sizeof connect);
     if ((connect.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
     out = ENET_NET_TO_HOST_32(connect.data);
+    connectId = connect.connectID;
     return true;
 }
 
@@ -367,13 +368,13 @@ int RoomServer::Intercept(ENetHost* host, ENetEvent*) {
     // Only a datagram for no peer yet can open a connection; the rest ENet checks itself. It
     // gets a slot only with a cookie made for its sender: a forged source never saw one.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
-    uint32_t cookie = 0;
-    if (!ConnectRequestData(host->receivedData, host->receivedDataLength, ENET_NET_TO_HOST_16(word), cookie) ||
+    uint32_t cookie = 0, connectId = 0;
+    if (!ConnectRequestData(host->receivedData, host->receivedDataLength, ENET_NET_TO_HOST_16(word), cookie, connectId) ||
         !server->mCookies->Check(host->receivedAddress.host, host->receivedAddress.port, cookie, server->mNow)) {
         ++server->mStats.connectsWithoutCookie;
         return 1;
     }
-    return server->AdmitConnectRequest(host, host->receivedAddress.host) ? 0 : 1;
+    return server->AdmitConnectRequest(host, host->receivedAddress.host, connectId) ? 0 : 1;
 }
 
 void RoomServer::AnswerChallenge(ENetHost* host) {

@@ -242,7 +242,7 @@ private:
     void Kick(Session& session, uint32_t code, const std::string& why);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     // A datagram that asks for a new connection; false to drop it unseen by ENet.
-    bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost);
+    bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost, uint32_t connectId);
     // A full host gives back the slot of the oldest room still waiting for its second player
     // (its owner is told why); false when no room waits.
     bool ReclaimWaitingRoom(size_t host);
