@@ -416,6 +416,7 @@ void RoomServer::Sweep() {
         std::vector<double>& seen = mHandshakeSeen[h];
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
+            RecountWaitingData(peer);
             if (!InHandshake(*peer)) {
                 seen[i] = 0.0;
             } else if (seen[i] == 0.0) {
@@ -507,6 +508,9 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             return;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
+            // ENet's count of what waits unread drifts up (RecountWaitingData): mended here
+            // long before it shuts the peer out, and by the sweep for a peer shut out already.
+            if (event.peer->totalWaitingData > event.peer->host->maximumWaitingData / 2) RecountWaitingData(event.peer);
             auto* session = static_cast<Session*>(event.peer->data);
             if (session && !session->closing) HandlePacket(*session, event.packet->data, event.packet->dataLength);
             enet_packet_destroy(event.packet);
