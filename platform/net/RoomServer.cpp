@@ -24,7 +24,7 @@
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/RoomBudgets.h"
-#include "platform/net/RoomDirectory.h"
+#include "platform/net/DirectoryThread.h"
 #include "platform/net/RoomServerParts.h"
 
 namespace platform::net {
@@ -190,9 +190,9 @@ bool RoomServer::StartDirectory() {
     settings.port = mPorts.front();
     settings.leaseSeconds = mSettings.directoryLeaseSeconds;
     settings.renewSeconds = std::max(0.05, mSettings.directoryLeaseSeconds / 3.0);
-    mDirectory = std::make_unique<RoomDirectory>(settings);
+    settings.timeoutMs = mSettings.directoryTimeoutMs;
     // Unreachable now is no reason not to start: it is tried again each second.
-    mDirectory->Renew(NowSeconds(), {});
+    mDirectory = std::make_unique<DirectoryThread>(settings);
     return true;
 }
 
@@ -235,6 +235,7 @@ void RoomServer::CloseHosts(bool notify) {
     mHandshakeSeen.clear();
     mHostStates.clear();
     mDirectory.reset();
+    mDirectoryWaits.clear();
     mStats.peersConnected = 0;
     mStats.rooms = 0;
 }
@@ -321,7 +322,7 @@ void RoomServer::Poll(uint32_t waitMs) {
         mNextSweep = mNow + cSweepIntervalSeconds;
         Sweep();
     }
-    if (mDirectory) RenewDirectory();
+    if (mDirectory) ServeDirectoryAnswers();
     FlushAll();
 }
 
@@ -501,6 +502,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             }
             RemoveFromRoom(*session);
             std::erase(mDirty, session);
+            if (auto wait = mDirectoryWaits.find(session->directoryTicket); wait != mDirectoryWaits.end()) wait->second.session = nullptr;
             event.peer->data = nullptr;
             mBudgets->Disconnected(session->addressHost);
             delete session;
