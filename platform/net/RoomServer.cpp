@@ -24,7 +24,7 @@
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/RoomBudgets.h"
-#include "platform/net/RoomDirectory.h"
+#include "platform/net/DirectoryThread.h"
 #include "platform/net/RoomServerParts.h"
 
 namespace platform::net {
@@ -191,9 +191,9 @@ bool RoomServer::StartDirectory() {
     settings.port = mPorts.front();
     settings.leaseSeconds = mSettings.directoryLeaseSeconds;
     settings.renewSeconds = std::max(0.05, mSettings.directoryLeaseSeconds / 3.0);
-    mDirectory = std::make_unique<RoomDirectory>(settings);
+    settings.timeoutMs = mSettings.directoryTimeoutMs;
     // Unreachable now is no reason not to start: it is tried again each second.
-    mDirectory->Renew(NowSeconds(), {});
+    mDirectory = std::make_unique<DirectoryThread>(settings);
     return true;
 }
 
@@ -236,6 +236,7 @@ void RoomServer::CloseHosts(bool notify) {
     mHandshakeSeen.clear();
     mHostStates.clear();
     mDirectory.reset();
+    mDirectoryWaits.clear();
     mStats.peersConnected = 0;
     mStats.rooms = 0;
 }
@@ -322,7 +323,7 @@ void RoomServer::Poll(uint32_t waitMs) {
         mNextSweep = mNow + cSweepIntervalSeconds;
         Sweep();
     }
-    if (mDirectory) RenewDirectory();
+    if (mDirectory) ServeDirectoryAnswers();
     FlushAll();
 }
 
@@ -417,6 +418,7 @@ void RoomServer::Sweep() {
         std::vector<double>& seen = mHandshakeSeen[h];
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
+            RecountWaitingData(peer);
             if (!InHandshake(*peer)) {
                 seen[i] = 0.0;
             } else if (seen[i] == 0.0) {
@@ -501,6 +503,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             }
             RemoveFromRoom(*session);
             std::erase(mDirty, session);
+            if (auto wait = mDirectoryWaits.find(session->directoryTicket); wait != mDirectoryWaits.end()) wait->second.session = nullptr;
             event.peer->data = nullptr;
             mBudgets->Disconnected(session->addressHost);
             delete session;
@@ -508,6 +511,9 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             return;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
+            // ENet's count of what waits unread drifts up (RecountWaitingData): mended here
+            // long before it shuts the peer out, and by the sweep for a peer shut out already.
+            if (event.peer->totalWaitingData > event.peer->host->maximumWaitingData / 2) RecountWaitingData(event.peer);
             auto* session = static_cast<Session*>(event.peer->data);
             if (session && !session->closing) HandlePacket(*session, event.packet->data, event.packet->dataLength);
             enet_packet_destroy(event.packet);
