@@ -83,6 +83,32 @@ TEST(XrFrame, TheStandardGamepadMapsToTheControllersButtons) {
     }
 }
 
+// What an autopilot's hands do goes out as a page's frame and reads back as the same headset.
+TEST(XrFrame, AHeadsetFrameWrittenAsThePagesReadsBackTheSame) {
+    const uint32_t presses[] = {
+        LIndexTrigger | RHandTrigger, ButtonA | ButtonY | RThumbstick, RThumbstickUp | LThumbstickLeft,
+        RThumbstickRight | LThumbstickDown, ButtonB | ButtonX | LHandTrigger | RIndexTrigger,
+        ButtonStart,  // the menu goes out as the left stick's press, and comes back as both
+    };
+    for (const uint32_t buttons : presses) {
+        VrFrameInput sent;
+        sent.head = {{0.3f, 1.62f, 1.5f}, Math::Euler(10, -70, 0)};
+        sent.leftHand = {{-0.25f, 1.1f, 1.8f}, Math::Euler(45, 20, 5)};
+        sent.rightHand = {{0.2f, 0.9f, 1.9f}, Math::Euler(-30, 100, 0)};
+        sent.buttons = buttons;
+        VrFrameInput read;
+        std::string error;
+        ASSERT_TRUE(cabin::web::ReadXrFrame(cabin::web::WriteXrFrame(sent), read, error)) << error;
+        const uint32_t expected = buttons == ButtonStart ? ButtonStart | LThumbstick : buttons;
+        EXPECT_EQ(RawButtonNames(read.buttons), RawButtonNames(expected));
+        for (auto [a, b] : {std::pair{sent.head, read.head}, {sent.leftHand, read.leftHand}, {sent.rightHand, read.rightHand}}) {
+            EXPECT_LT(glm::length(a.position - b.position), 1e-4f);
+            EXPECT_GT(std::fabs(glm::dot(a.rotation, b.rotation)), 0.9999f);
+        }
+        EXPECT_TRUE(read.inputFocus);
+    }
+}
+
 TEST(XrFrame, AMalformedFrameNamesItsFieldAndChangesNothing) {
     struct Case {
         json message;

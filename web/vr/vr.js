@@ -60,6 +60,10 @@ const live = openLive({
     if (message.t === "role") role = message.role;
     else if (message.t === "full" || message.t === "diff") applyView(message);
     else if (message.t === "haptic") feel(message);
+    // An autopilot wears this page's headset (`cabin play --vr-web-autopilot`): what its hands
+    // do is for whatever plays it into the headset (an emulated one); the page's own frames
+    // carry it back.
+    else if (message.t === "pilot") dispatchEvent(new CustomEvent("cabin-pilot", { detail: message }));
   },
 });
 
