@@ -152,7 +152,7 @@ int Play(const PlayOptions& o) {
             const auto frameTime =
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
             auto next = wallStart;
-            for (; frame < mostFrames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+            auto stepOnce = [&] {
                 if (vrPage) vrPage->TakeFrames();
                 session.Step();
                 if (vrPage) {
@@ -163,10 +163,17 @@ int Play(const PlayOptions& o) {
                     page->Frame();
                     if (page->PageHasActed()) session.SetDirectorAutopilot(false);
                 }
-                done = session.Done();
                 if (realtime) std::this_thread::sleep_until(next += frameTime);
+            };
+            for (; frame < mostFrames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+                stepOnce();
+                done = session.Done();
             }
             wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            // A person at a page sees the end screen for a moment before the page goes offline.
+            constexpr int cEndShownFrames = 90 * 3;
+            if (done && (page || vrPage))
+                for (int i = 0; i < cEndShownFrames && !sInterrupted && session.ContentErrors() == 0; ++i) stepOnce();
         }
         if (auto* recorder = session.recorder()) {
             recordedSamples = recorder->samples();

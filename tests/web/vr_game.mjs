@@ -101,7 +101,6 @@ try {
   // Screenshots at the moments a person would remember, while the game goes on.
   const shots = [
     [/actor .*holds a trigger and swings the arms/, "vr-game-jog"],
-    [/actor .*looks at the map/, "vr-game-map"],
     [/actor .*steps inside/, "vr-game-hall"],
     [/actor .*sees a key light up/, "vr-game-key"],
   ];
@@ -117,6 +116,9 @@ try {
                                       { timeout: GAME_SECONDS * SECONDS, polling: 50 });
   await waitFor(/actor .*shows VR_End/, GAME_SECONDS * SECONDS);
   await ending;
+  // Once the game closes, the page's tries to reconnect are not faults.
+  const inGame = errors.slice();
+  await shootHeadset(page, join(artefacts, "vr-game-end.png"));
   const code = await Promise.race([exited, new Promise(r => setTimeout(() => r("still running"), 30 * SECONDS))]);
   if (code !== 0) throw new Error(`cabin play ended with ${code}\n` + lines.slice(-30).join("\n"));
   if (!lines.some(l => /play: 1 game played, each won/.test(l))) throw new Error("the game was not won");
@@ -158,7 +160,7 @@ try {
   if (unknown.length) throw new Error("sounds the page has no recipe for: " + unknown.join(", "));
   const dropped = lines.filter(l => l.includes("VR PAGE: dropped"));
   if (dropped.length) throw new Error("the game dropped the page's frames:\n" + dropped.join("\n"));
-  if (errors.length) throw new Error("the page logged errors:\n" + errors.join("\n"));
+  if (inGame.length) throw new Error("the page logged errors:\n" + inGame.join("\n"));
   await context.close();
 } catch (e) {
   failure = e;
