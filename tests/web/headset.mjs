@@ -21,10 +21,19 @@ export async function wearHeadset(context) {
 
 // A screenshot at a size a person can look at, then back to the headset's pace.
 export async function shootHeadset(page, path) {
+  // iwer sizes the page's canvas to the window once, when the session starts.
+  const size = view => page.evaluate(({ width, height }) => {
+    const canvas = document.getElementById("view");
+    canvas.width = width;
+    canvas.height = height;
+  }, view);
   await page.setViewportSize(SHOT_VIEW);
-  await page.waitForTimeout(600);
+  await size(SHOT_VIEW);
+  // Two of the page's frames drawn at that size.
+  await page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
   await page.screenshot({ path });
   await page.setViewportSize(HEADSET_VIEW);
+  await size(HEADSET_VIEW);
 }
 
 // Runs in the page.

@@ -353,17 +353,21 @@ async function headset(browser, folder) {
     const yaw = Math.atan2(-east[0], -east[1]);
     await page.evaluate(yaw => cabinHeadset.quaternion.set(0, Math.sin(yaw / 2), 0, Math.cos(yaw / 2)), yaw);
     const walkFrom = await page.evaluate(() => cabinVr.rig().position);
-    for (const side of ["left", "right"]) await page.evaluate(s => cabinHeadset.controllers[s].updateButtonValue("trigger", 1), side);
-    await moveHands(page, `t => {
-      const [x, y, z] = [${head}], yaw = ${yaw};
-      const ax = -Math.sin(yaw), az = -Math.cos(yaw), sx = -az, sz = ax;  // ahead, and to the right
-      const q = [0, Math.sin(yaw / 2), 0, Math.cos(yaw / 2)];
-      const swing = 0.15 * Math.sin(t * 2 * Math.PI * 1.4), uneven = 0.02 * Math.sin(t * 5.3);
-      const at = (side, along, up) => [x + side * 0.2 * sx + (0.2 + along) * ax, y - 0.5 + up, z + side * 0.2 * sz + (0.2 + along) * az];
-      return { left: [...at(-1, swing, uneven), ...q], right: [...at(1, -swing * 0.9, -uneven), ...q] };
-    }`, 2.5);
-    for (const side of ["left", "right"]) await page.evaluate(s => cabinHeadset.controllers[s].updateButtonValue("trigger", 0), side);
-    await untilShown(page, "Switch how you move");
+    // Not far enough yet (a slow frame, a short swing): a person jogs on a little more.
+    for (let attempt = 0; !(await shown(page, "Switch how you move")); ++attempt) {
+      if (attempt === 3) throw new Error("the arm swing did not move the player on; the panels read: " + JSON.stringify(await texts(page)));
+      for (const side of ["left", "right"]) await page.evaluate(s => cabinHeadset.controllers[s].updateButtonValue("trigger", 1), side);
+      await moveHands(page, `t => {
+        const [x, y, z] = [${head}], yaw = ${yaw};
+        const ax = -Math.sin(yaw), az = -Math.cos(yaw), sx = -az, sz = ax;  // ahead, and to the right
+        const q = [0, Math.sin(yaw / 2), 0, Math.cos(yaw / 2)];
+        const swing = 0.15 * Math.sin(t * 2 * Math.PI * 1.4), uneven = 0.02 * Math.sin(t * 5.3);
+        const at = (side, along, up) => [x + side * 0.2 * sx + (0.2 + along) * ax, y - 0.5 + up, z + side * 0.2 * sz + (0.2 + along) * az];
+        return { left: [...at(-1, swing, uneven), ...q], right: [...at(1, -swing * 0.9, -uneven), ...q] };
+      }`, 2.5);
+      for (const side of ["left", "right"]) await page.evaluate(s => cabinHeadset.controllers[s].updateButtonValue("trigger", 0), side);
+      await page.waitForTimeout(1000);
+    }
     const walked = await page.evaluate(() => cabinVr.rig().position);
     if (moved(walked, walkFrom) < 0.3) throw new Error("the arm swing did not move the player");
 
@@ -390,16 +394,37 @@ async function headset(browser, folder) {
 
     // The map off the crate, held up before the eyes.
     await until(page, () => cabinVr.texts().some(t => t.toLowerCase().includes("map")), null, 30 * SECONDS, "the map's instruction");
-    await page.evaluate(() => {
+    // A few steps about the play area to the crate, at a walk, then the hand on the map.
+    await page.evaluate(() => new Promise(done => {
       const at = cabinVr.toTracking(cabinVr.part("item:Map"));
-      cabinHeadset.controllers.right.quaternion.set(0, 0, 0, 1);
-      cabinHeadset.controllers.right.position.set(at[0], at[1], at[2]);
-      cabinHeadset.position.set(at[0] - 0.3, 1.6, at[2] + 0.3);
-    });
-    await page.waitForTimeout(800);
-    await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 1));
-    await game.waitFor(/Changing state to: Hint07_PickUpMap/, 10 * SECONDS);
-    await page.waitForTimeout(600);
+      const from = { x: cabinHeadset.position.x, z: cabinHeadset.position.z };
+      const to = [at[0] - 0.3, 1.6, at[2] + 0.3];
+      const seconds = Math.max(0.5, Math.hypot(to[0] - from.x, to[2] - from.z) / 0.8), start = performance.now();
+      const step = () => {
+        const f = Math.min(1, (performance.now() - start) / 1000 / seconds);
+        cabinHeadset.position.set(from.x + (to[0] - from.x) * f, 1.6, from.z + (to[2] - from.z) * f);
+        if (f < 1) requestAnimationFrame(step); else done();
+      };
+      step();
+    }));
+    for (let attempt = 0; ; ++attempt) {
+      await page.evaluate(() => {
+        const at = cabinVr.toTracking(cabinVr.part("item:Map"));
+        cabinHeadset.controllers.right.quaternion.set(0, 0, 0, 1);
+        cabinHeadset.controllers.right.position.set(at[0], at[1], at[2]);
+      });
+      await page.waitForTimeout(800);
+      await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 1));
+      try {
+        await game.waitFor(/Item: OnGrab Map/, 4 * SECONDS);
+        break;
+      } catch (e) {
+        // Missed it: open the hand and reach again, as a person would.
+        if (attempt === 2) throw e;
+        await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 0));
+        await page.waitForTimeout(400);
+      }
+    }
     await page.evaluate(() => {
       // Up in front of the face, tilted towards the eyes.
       const h = cabinHeadset.position, tilt = -0.6;

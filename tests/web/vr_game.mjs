@@ -114,6 +114,12 @@ try {
   // The end screen as the page shows it (the page goes offline when the game ends).
   const ending = page.waitForFunction(() => cabinVr.texts().some(t => t.includes("You escaped")), null,
                                       { timeout: GAME_SECONDS * SECONDS, polling: 50 });
+  ending.catch(() => {});  // awaited below, once the game says it ended
+  if (process.env.CABIN_WEB_VERBOSE) {
+    const trace = setInterval(() => page.evaluate(() => [cabinVr.eyes(), cabinVr.sent()]).then(
+      ([e, n]) => console.log(`  [page] eyes ${e.map(v => v.toFixed(2)).join(", ")}, ${n} frames sent`)).catch(() => {}), 1000);
+    exited.then(() => clearInterval(trace));
+  }
   await waitFor(/actor .*shows VR_End/, GAME_SECONDS * SECONDS);
   await ending;
   // Once the game closes, the page's tries to reconnect are not faults.
