@@ -9,9 +9,9 @@ import { fileURLToPath } from "node:url";
 const here = dirname(fileURLToPath(import.meta.url));
 
 // Software WebGL draws every pixel of the page's canvas, which iwer's session draws into: a
-// small window keeps the headset's frames at a headset's pace (~50 a second at 320 x 180,
+// small window keeps the headset's frames near a headset's pace (~50 a second at 320 x 180,
 // against ~12 at 1280 x 720). Screenshots are taken at SHOT size for a moment.
-export const HEADSET_VIEW = { width: 320, height: 180 };
+export const HEADSET_VIEW = { width: 192, height: 108 };
 export const SHOT_VIEW = { width: 960, height: 540 };
 
 export async function wearHeadset(context) {

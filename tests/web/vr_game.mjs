@@ -102,7 +102,7 @@ try {
   const shots = [
     [/actor .*holds a trigger and swings the arms/, "vr-game-jog"],
     [/actor .*steps inside/, "vr-game-hall"],
-    [/actor .*sees a key light up/, "vr-game-key"],
+    [/actor .*reaches for the key/, "vr-game-key"],
   ];
   const shooting = (async () => {
     for (const [pattern, name] of shots) {
