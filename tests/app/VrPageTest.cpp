@@ -186,6 +186,33 @@ TEST(PageVrDriverTest, APressBetweenTwoPollsIsHeldForOneFrameAndThePlayAreaIsKep
 }
 
 // A VR device in miniature: a rig, a panel standing in the world with a button, a sound.
+// A page drawing at 30 Hz against the device's 90: the hands carry on between the page's frames,
+// so an arm swing read per step is not two steps still and one jump; a page that stalls holds.
+TEST(PageVrDriverTest, BetweenASlowPagesFramesTheHandsCarryOnTheWayTheyMoved) {
+    PageVrDriver driver;
+    VrFrameInput sent, seen;
+    const double step = 1.0 / 90;
+    float last = 0;
+    int still = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 3 == 0) {
+            sent.rightHand.position.z = 0.6f * static_cast<float>(i * step);  // 0.6 m/s ahead
+            driver.Feed(sent);
+        }
+        driver.Poll(i * step, seen);
+        if (i >= 6) {
+            EXPECT_NEAR(seen.rightHand.position.z, 0.6f * static_cast<float>(i * step), 1e-4f) << "step " << i;
+            if (seen.rightHand.position.z - last < 1e-4f) ++still;
+        }
+        last = seen.rightHand.position.z;
+    }
+    EXPECT_EQ(still, 0) << "steps where the hand stood still";
+    // The page stops sending: the hand stays where it was last seen, not flying on.
+    const float stopped = sent.rightHand.position.z;
+    for (int i = 30; i < 60; ++i) driver.Poll(i * step, seen);
+    EXPECT_NEAR(seen.rightHand.position.z, stopped, 1e-6f);
+}
+
 struct VrDevice {
     Runtime rt{{.name = "actor", .echoLog = false}};
     cabin::web::WebActor page{rt, {}};
