@@ -41,9 +41,16 @@ void PageVrDriver::Poll(double time, VrFrameInput& frame) {
         const double gap = mLatestAt >= 0 ? time - mLatestAt : 0;
         if (gap > 0 && gap <= cMostFrameSeconds) {
             const float perSecond = static_cast<float>(1.0 / gap);
-            mHeadVelocity = (mLatest.head.position - mPreviousHead) * perSecond;
-            mLeftVelocity = (mLatest.leftHand.position - mPreviousLeft) * perSecond;
-            mRightVelocity = (mLatest.rightHand.position - mPreviousRight) * perSecond;
+            // Faster than a hand or a head moves is a jump (tracking found again, a step put
+            // down at once), not a way to carry on along.
+            constexpr float cFastestMetresPerSecond = 5.0f;
+            auto motion = [perSecond](const Vec3& to, const Vec3& from) {
+                const Vec3 v = (to - from) * perSecond;
+                return glm::length(v) <= cFastestMetresPerSecond ? v : Vec3(0);
+            };
+            mHeadVelocity = motion(mLatest.head.position, mPreviousHead);
+            mLeftVelocity = motion(mLatest.leftHand.position, mPreviousLeft);
+            mRightVelocity = motion(mLatest.rightHand.position, mPreviousRight);
         } else {
             mHeadVelocity = mLeftVelocity = mRightVelocity = Vec3(0);
         }

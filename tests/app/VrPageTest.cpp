@@ -211,6 +211,15 @@ TEST(PageVrDriverTest, BetweenASlowPagesFramesTheHandsCarryOnTheWayTheyMoved) {
     const float stopped = sent.rightHand.position.z;
     for (int i = 30; i < 60; ++i) driver.Poll(i * step, seen);
     EXPECT_NEAR(seen.rightHand.position.z, stopped, 1e-6f);
+    // A jump (a step put down at once) is not carried on.
+    for (int i = 60; i < 66; ++i) {
+        if (i % 3 == 0) {
+            sent.rightHand.position.z = stopped + (i >= 63 ? 0.5f : 0.0f);
+            driver.Feed(sent);
+        }
+        driver.Poll(i * step, seen);
+    }
+    EXPECT_NEAR(seen.rightHand.position.z, stopped + 0.5f, 1e-6f);
 }
 
 struct VrDevice {
