@@ -37,6 +37,7 @@ struct PlayOptions {
     std::string web;        // [BIND:]PORT of the Director's page
     bool webWatch = false;  // the autopilot plays until a page takes over
     std::string vrWeb;      // [BIND:]PORT of the VR player's page
+    bool vrWebAutopilot = false;  // the VR autopilot plays through that page's headset
     std::string record;     // the replay file; default: replay.jsonl in the run's folder
     bool noRecord = false;
     bool returning = false;  // a pair that has played before: their first visit is played first
@@ -87,7 +88,8 @@ int Play(const PlayOptions& o) {
     play::PlaySettings settings{content, folder, o.server, o.seed, realtime, o.verbosity.verbose, o.verbosity.quiet, o.timeServer};
     settings.games = o.games;
     settings.lose = o.lose;
-    settings.actorAutopilot = o.vrWeb.empty();
+    settings.actorAutopilot = o.vrWeb.empty() || o.vrWebAutopilot;
+    settings.actorElsewhere = o.vrWebAutopilot;
     const int mostFrames = o.frames > 0 ? o.frames : 90 * 900 * o.games;
     bool asAsked = false;
     if (!o.noRecord) settings.record = o.record.empty() ? folder / "replay.jsonl" : std::filesystem::path(o.record);
@@ -136,6 +138,8 @@ int Play(const PlayOptions& o) {
             vrPage = std::make_unique<web::WebActor>(session.actor(), vrWebOptions);
             if (vrPage->Start(error)) {
                 vrPage->SetNarrator([&session](const std::string& line) { session.NoteActor(line); });
+                if (auto* pilot = session.actorPilot(); pilot && o.vrWebAutopilot)
+                    pilot->SetTapThrough([page = vrPage.get()](const std::string& path) { page->PilotTap(path); });
                 std::printf("play: the VR player's page is at %s\n", vrPage->Url().c_str());
                 std::fflush(stdout);
             } else {
@@ -148,18 +152,28 @@ int Play(const PlayOptions& o) {
             const auto frameTime =
                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 90.0));
             auto next = wallStart;
-            for (; frame < mostFrames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+            auto stepOnce = [&] {
                 if (vrPage) vrPage->TakeFrames();
                 session.Step();
-                if (vrPage) vrPage->Frame();
+                if (vrPage) {
+                    vrPage->Frame();
+                    if (auto* pilot = session.actorPilot(); pilot && o.vrWebAutopilot) vrPage->Pilot(pilot->hands());
+                }
                 if (page) {
                     page->Frame();
                     if (page->PageHasActed()) session.SetDirectorAutopilot(false);
                 }
-                done = session.Done();
                 if (realtime) std::this_thread::sleep_until(next += frameTime);
+            };
+            for (; frame < mostFrames && !done && !sInterrupted && session.ContentErrors() == 0; ++frame) {
+                stepOnce();
+                done = session.Done();
             }
             wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            // A person at a page sees the end screen for a moment before the page goes offline.
+            constexpr int cEndShownFrames = 90 * 3;
+            if (done && (page || vrPage))
+                for (int i = 0; i < cEndShownFrames && !sInterrupted && session.ContentErrors() == 0; ++i) stepOnce();
         }
         if (auto* recorder = session.recorder()) {
             recordedSamples = recorder->samples();
@@ -244,6 +258,11 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--vr-web", options->vrWeb,
                      "Serve the VR player's view as a web page at [BIND:]PORT and play the VR player from it, in a "
                      "headset's browser or at a desktop (in real time; BIND defaults to 127.0.0.1)");
+    play->add_flag("--vr-web-autopilot", options->vrWebAutopilot,
+                   "With --vr-web: the VR player's autopilot plays through the page, its head, hands and buttons "
+                   "sent to the page to be played into the headset there (an emulated one, for tests); the game sees "
+                   "only the page's frames")
+        ->needs("--vr-web");
     play->add_flag("--web-watch", options->webWatch,
                    "With --web: the Director's autopilot plays until a page takes over with a tap")
         ->needs("--web");

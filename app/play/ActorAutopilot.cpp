@@ -28,7 +28,7 @@ constexpr const char* kMap = "PlayerKit/Map";
 constexpr const char* kHead = "VRBody/VRRig/TrackingSpace/CenterEyeAnchor";
 }  // namespace
 
-ActorAutopilot::ActorAutopilot(platform::Runtime& device) : Autopilot(device) {
+ActorAutopilot::ActorAutopilot(platform::Runtime& device, Headset headset) : Autopilot(device) {
     platform::Runtime::Scope scope(device);
     auto driver = std::make_unique<platform::ScriptedVrDriver>();
     driver->state.inputFocus = true;  // the headset is on the player's head
@@ -39,12 +39,15 @@ ActorAutopilot::ActorAutopilot(platform::Runtime& device) : Autopilot(device) {
     mDriver = driver.get();
     mGame = std::make_unique<actor::GamePilot>(device, *mDriver);
     mGame->SetNarrator([this](const std::string& line) { Say(line); });
-    device.Service<platform::VrService>().SetDriver(std::move(driver));
+    if (headset == Headset::OnTheDevice) device.Service<platform::VrService>().SetDriver(std::move(driver));
+    else mOwnDriver = std::move(driver);
     mHands = std::make_unique<ItemGestures>(device, *mDriver);
     mLegs = std::make_unique<actor::LocomotionGestures>(device, *mDriver);
 }
 
 ActorAutopilot::~ActorAutopilot() = default;
+
+const platform::VrFrameInput& ActorAutopilot::hands() const { return mDriver->state; }
 
 void ActorAutopilot::EveryFrame() {
     mHands->Frame();

@@ -11,6 +11,7 @@
 
 #include "app/play/Autopilot.h"
 #include "platform/core/Math.h"
+#include "platform/vr/VrTypes.h"
 
 namespace platform {
 class ScriptedVrDriver;
@@ -26,13 +27,20 @@ class GamePilot;
 
 class ActorAutopilot : public Autopilot {
 public:
-    // Puts the headset on the device (its VR driver).
-    explicit ActorAutopilot(platform::Runtime& device);
+    enum class Headset {
+        OnTheDevice,  // the autopilot's hands are the device's VR driver
+        // The device's headset is elsewhere (a page's): what the hands do is read from
+        // `hands()` each frame and played into it; the game sees only what comes back.
+        Elsewhere,
+    };
+    explicit ActorAutopilot(platform::Runtime& device, Headset headset = Headset::OnTheDevice);
     ~ActorAutopilot() override;
     // The game in the cabin, from the knock to the end (actor/GamePilot).
     actor::GamePilot& game() { return *mGame; }
     // What the VR player reads out to the Director: the name on the paper, when visible.
     const std::string& SpokenRoomName() const { return mSpoken; }
+    // What its head, hands and buttons do this frame, in the headset's tracking space.
+    const platform::VrFrameInput& hands() const;
 
 protected:
     void Act() override;
@@ -47,6 +55,7 @@ private:
     bool Busy() const;
 
     platform::ScriptedVrDriver* mDriver = nullptr;
+    std::unique_ptr<platform::ScriptedVrDriver> mOwnDriver;  // with the headset elsewhere
     std::unique_ptr<actor::ItemGestures> mHands;
     std::unique_ptr<actor::LocomotionGestures> mLegs;
     std::string mFollowing;  // the instruction being carried out

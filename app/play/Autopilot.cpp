@@ -38,6 +38,10 @@ bool Autopilot::Tap(const std::string& path, const std::string& what) {
     if (!target || platform::UiInput::CanTouch(*target) != platform::UiInputResult::Delivered) return false;
     Say("taps " + what);  // before the tap: what it sets off is reported after it
     mFirstSeen.erase(path);
+    if (mTapThrough) {
+        mTapThrough(path);
+        return true;
+    }
     return platform::UiInput::Tap(path) == platform::UiInputResult::Delivered;
 }
 

@@ -22,6 +22,9 @@ public:
     void Tick();
     // Where the autopilot reports what it did ("taps I understand").
     void SetNarrator(std::function<void(const std::string&)> narrator) { mNarrator = std::move(narrator); }
+    // Taps go through this instead (a page the autopilot plays through, pressing as a person's
+    // pointer would); it is told the widget's path.
+    void SetTapThrough(std::function<void(const std::string&)> tap) { mTapThrough = std::move(tap); }
 
 protected:
     virtual void Act() = 0;
@@ -44,6 +47,7 @@ private:
     std::map<std::string, double> mFirstSeen;
     double mLastLook = -1;
     std::function<void(const std::string&)> mNarrator;
+    std::function<void(const std::string&)> mTapThrough;
 };
 
 }  // namespace cabin::play

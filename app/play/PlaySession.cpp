@@ -47,7 +47,8 @@ bool PlaySession::Start(std::string& error) {
         mRecorder->WatchDirector(*mDirector);
     }
     if (mSettings.actorAutopilot) {
-        mActorPilot = std::make_unique<ActorAutopilot>(*mActor);
+        mActorPilot = std::make_unique<ActorAutopilot>(
+            *mActor, mSettings.actorElsewhere ? ActorAutopilot::Headset::Elsewhere : ActorAutopilot::Headset::OnTheDevice);
         mActorPilot->game().SetLose(mSettings.lose);
         mActorPilot->SetNarrator([this](const std::string& line) { mTimeline.Note(*mActor, line); });
         ActorAutopilot* actorPilot = mActorPilot.get();

@@ -30,6 +30,7 @@ struct PlaySettings {
     int games = 1;                 // scenarios to play, with restarts between them
     bool lose = false;             // the VR player gets caught instead of escaping
     bool actorAutopilot = true;    // off: a person plays the VR device (from a page)
+    bool actorElsewhere = false;   // the autopilot's hands go to a page's headset (ActorAutopilot::Headset)
 };
 
 class PlaySession {

@@ -146,6 +146,15 @@ void WebActor::Take() {
     mHadPage = open;
 }
 
+void WebActor::Pilot(const platform::VrFrameInput& hands) {
+    if (mServer.openPages() == 0) return;
+    json message = WriteXrFrame(hands);
+    message["t"] = "pilot";
+    if (!mPilotTaps.empty()) message["taps"] = std::move(mPilotTaps);
+    mPilotTaps.clear();
+    mServer.Send(message.dump());
+}
+
 void WebActor::Tap(const std::string& path) {
     // A press of the trigger with the ray on a button of a panel the page was shown.
     if (!mShown.Allows(mShown.tappable, path)) {
@@ -166,6 +175,14 @@ void WebActor::Publish() {
         platform::Runtime::Scope scope(mDevice);
         AddRig(mDevice, view);
         AddAudio(mDevice, view);
+    }
+    // Each start of a sound, for the timeline: what a person in the headset hears.
+    for (const PageWidget& w : view.widgets) {
+        if (w.doc.value("kind", "") != "AudioSource") continue;
+        int& plays = mSoundPlays[w.key];
+        const int now = w.doc.value("plays", 0);
+        if (now > plays) Say("sound \"" + w.doc.value("clip", "") + "\" starts");
+        plays = now;
     }
     if (!mPublished) {
         mServer.Publish(FullMessage(view, ++mSeq).dump(), {});

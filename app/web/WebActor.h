@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +50,12 @@ public:
     // the pages' newest frames to the headset.
     void TakeFrames() { Take(); }
 
+    // An autopilot wears the page's headset: what its head, hands and buttons do this frame is
+    // sent to the pages, to be played into the headset there (an emulated one), with the taps
+    // it made since; what comes back as the page's frames is all the game sees.
+    void Pilot(const platform::VrFrameInput& hands);
+    void PilotTap(const std::string& path) { mPilotTaps.push_back(path); }
+
     void SetNarrator(std::function<void(const std::string&)> narrator) { mNarrator = std::move(narrator); }
     uint64_t droppedMessages() const { return mDropped; }
     uint64_t framesApplied() const { return mApplied; }
@@ -77,6 +85,8 @@ private:
     uint64_t mDropped = 0, mApplied = 0;
     std::chrono::steady_clock::time_point mLastArrival{};
     std::function<void(const std::string&)> mNarrator;
+    std::vector<std::string> mPilotTaps;
+    std::map<std::string, int> mSoundPlays;  // each audio source's starts, as last seen
 };
 
 }  // namespace cabin::web

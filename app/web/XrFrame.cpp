@@ -110,6 +110,28 @@ json ToWebXr(const Pose& pose) {
     return json::array({pose.position.x, pose.position.y, -pose.position.z, -q.x, -q.y, q.z, q.w});
 }
 
+json WriteXrFrame(const platform::VrFrameInput& frame) {
+    auto hand = [&](const HandButtons& map, const Pose& held, const Pose& aimed) {
+        const uint32_t b = frame.buttons;
+        auto on = [b](uint32_t bits) { return (b & bits) != 0 ? 1 : 0; };
+        const int x = on(map.right) - on(map.left), y = on(map.down) - on(map.up);
+        // The grip where the hand is; the ray turned as the hand is (the hand anchor is read
+        // back from both).
+        const Pose aim = frame.aimTracked ? aimed : held;
+        return json{{"grip", ToWebXr(held)},
+                    {"aim", ToWebXr(Pose{aim.position, held.rotation})},
+                    {"buttons", {on(map.trigger), on(map.squeeze), 0, on(map.stick), on(map.lower), on(map.upper)}},
+                    {"axes", {0, 0, x, y}}};
+    };
+    json message{{"t", "xr"},
+                 {"focus", frame.inputFocus},
+                 {"head", ToWebXr(frame.head)},
+                 {"left", hand(cLeft, frame.leftHand, frame.leftAim)},
+                 {"right", hand(cRight, frame.rightHand, frame.rightAim)}};
+    if (frame.recenter) message["recenter"] = true;
+    return message;
+}
+
 bool ReadXrFrame(const json& message, platform::VrFrameInput& frame, std::string& error) {
     if (!message.is_object()) {
         error = "(not an object)";

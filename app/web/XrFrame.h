@@ -30,6 +30,11 @@ inline constexpr size_t cMostBoundaryPoints = 64;
 // `error` naming the field when the frame is malformed; `frame` is then unchanged.
 bool ReadXrFrame(const nlohmann::json& message, platform::VrFrameInput& frame, std::string& error);
 
+// The other way: a headset frame as the page would send it (what ReadXrFrame reads back as the
+// same poses and buttons). An autopilot's hands are played into a page's headset from it. The
+// menu button goes out as the left stick's press, the only way a browser passes it on.
+nlohmann::json WriteXrFrame(const platform::VrFrameInput& frame);
+
 // A WebXR pose [x,y,z, qx,qy,qz,qw] as the headset's pose, and back.
 platform::Pose FromWebXr(const float (&p)[7]);
 nlohmann::json ToWebXr(const platform::Pose& pose);

@@ -83,6 +83,32 @@ TEST(XrFrame, TheStandardGamepadMapsToTheControllersButtons) {
     }
 }
 
+// What an autopilot's hands do goes out as a page's frame and reads back as the same headset.
+TEST(XrFrame, AHeadsetFrameWrittenAsThePagesReadsBackTheSame) {
+    const uint32_t presses[] = {
+        LIndexTrigger | RHandTrigger, ButtonA | ButtonY | RThumbstick, RThumbstickUp | LThumbstickLeft,
+        RThumbstickRight | LThumbstickDown, ButtonB | ButtonX | LHandTrigger | RIndexTrigger,
+        ButtonStart,  // the menu goes out as the left stick's press, and comes back as both
+    };
+    for (const uint32_t buttons : presses) {
+        VrFrameInput sent;
+        sent.head = {{0.3f, 1.62f, 1.5f}, Math::Euler(10, -70, 0)};
+        sent.leftHand = {{-0.25f, 1.1f, 1.8f}, Math::Euler(45, 20, 5)};
+        sent.rightHand = {{0.2f, 0.9f, 1.9f}, Math::Euler(-30, 100, 0)};
+        sent.buttons = buttons;
+        VrFrameInput read;
+        std::string error;
+        ASSERT_TRUE(cabin::web::ReadXrFrame(cabin::web::WriteXrFrame(sent), read, error)) << error;
+        const uint32_t expected = buttons == ButtonStart ? ButtonStart | LThumbstick : buttons;
+        EXPECT_EQ(RawButtonNames(read.buttons), RawButtonNames(expected));
+        for (auto [a, b] : {std::pair{sent.head, read.head}, {sent.leftHand, read.leftHand}, {sent.rightHand, read.rightHand}}) {
+            EXPECT_LT(glm::length(a.position - b.position), 1e-4f);
+            EXPECT_GT(std::fabs(glm::dot(a.rotation, b.rotation)), 0.9999f);
+        }
+        EXPECT_TRUE(read.inputFocus);
+    }
+}
+
 TEST(XrFrame, AMalformedFrameNamesItsFieldAndChangesNothing) {
     struct Case {
         json message;
@@ -160,6 +186,42 @@ TEST(PageVrDriverTest, APressBetweenTwoPollsIsHeldForOneFrameAndThePlayAreaIsKep
 }
 
 // A VR device in miniature: a rig, a panel standing in the world with a button, a sound.
+// A page drawing at 30 Hz against the device's 90: the hands carry on between the page's frames,
+// so an arm swing read per step is not two steps still and one jump; a page that stalls holds.
+TEST(PageVrDriverTest, BetweenASlowPagesFramesTheHandsCarryOnTheWayTheyMoved) {
+    PageVrDriver driver;
+    VrFrameInput sent, seen;
+    const double step = 1.0 / 90;
+    float last = 0;
+    int still = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 3 == 0) {
+            sent.rightHand.position.z = 0.6f * static_cast<float>(i * step);  // 0.6 m/s ahead
+            driver.Feed(sent);
+        }
+        driver.Poll(i * step, seen);
+        if (i >= 6) {
+            EXPECT_NEAR(seen.rightHand.position.z, 0.6f * static_cast<float>(i * step), 1e-4f) << "step " << i;
+            if (seen.rightHand.position.z - last < 1e-4f) ++still;
+        }
+        last = seen.rightHand.position.z;
+    }
+    EXPECT_EQ(still, 0) << "steps where the hand stood still";
+    // The page stops sending: the hand stays where it was last seen, not flying on.
+    const float stopped = sent.rightHand.position.z;
+    for (int i = 30; i < 60; ++i) driver.Poll(i * step, seen);
+    EXPECT_NEAR(seen.rightHand.position.z, stopped, 1e-6f);
+    // A jump (a step put down at once) is not carried on.
+    for (int i = 60; i < 66; ++i) {
+        if (i % 3 == 0) {
+            sent.rightHand.position.z = stopped + (i >= 63 ? 0.5f : 0.0f);
+            driver.Feed(sent);
+        }
+        driver.Poll(i * step, seen);
+    }
+    EXPECT_NEAR(seen.rightHand.position.z, stopped + 0.5f, 1e-6f);
+}
+
 struct VrDevice {
     Runtime rt{{.name = "actor", .echoLog = false}};
     cabin::web::WebActor page{rt, {}};

@@ -55,6 +55,10 @@ function maskOf(name) {
 
 export function isFrame(sprite) { return sprite in FRAMES; }
 
+// An icon's shape on its 24 × 24 grid (an SVG path), for pages that draw into a canvas; null
+// for a frame or no sprite.
+export function iconPath(sprite) { return !sprite || FRAMES[sprite] ? null : P[sprite] || FALLBACK; }
+
 // Dresses an Image widget's element for its sprite and colour.
 export function dressImage(el, sprite, color) {
   for (const cls of Object.values(FRAMES)) el.classList.remove(cls);

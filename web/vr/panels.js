@@ -3,6 +3,8 @@
 // texture is drawn from that canvas's widgets, redrawn only when one of them changed.
 import { THREE } from "/common/renderer.js";
 import { positionToPage, rotationToPage } from "/common/stream.js";
+import { iconPath } from "/director/sprites.js";
+import { drawPicture } from "/vr/pictures.js";
 
 const MAX_TEXTURE = 1024;
 
@@ -122,7 +124,19 @@ export class Panels {
     g.setTransform(s, 0, 0, s, 0, 0);
     for (const d of panel.widgets) {
       const [x, y, w, h] = d.rect;
-      if (d.kind === "Image" || d.kind === "RawImage") {
+      const icon = d.kind === "Image" && iconPath(d.sprite);
+      if (d.kind === "Image" && drawPicture(g, d.sprite, x, y, w, h)) {
+        // A how-to-play picture.
+      } else if (icon) {
+        // An icon, tinted by the widget's colour, as large as fits its rectangle.
+        const side = Math.min(w, h);
+        g.save();
+        g.translate(x + (w - side) / 2, y + (h - side) / 2);
+        g.scale(side / 24, side / 24);
+        g.fillStyle = d.color || "#fff";
+        g.fill(new Path2D(icon), "evenodd");
+        g.restore();
+      } else if (d.kind === "Image" || d.kind === "RawImage") {
         g.fillStyle = d.color || "rgba(0,0,0,0.6)";
         const fill = d.fill === undefined ? 1 : d.fill;
         roundRect(g, x, y, w * fill, h, Math.min(12, h / 4));

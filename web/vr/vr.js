@@ -22,6 +22,10 @@ const view = new CabinView(reader);
 view.avatar.group.visible = false;  // the player's own body is the camera and the hands below
 const renderer = new THREE.WebGLRenderer({ canvas, antialias: false, powerPreference: "high-performance" });
 renderer.setPixelRatio(Math.min(window.devicePixelRatio, 1.5));
+// A torch beam close up would burn out to a flat white disc and hide what it lights (a key on a
+// shelf): highlights roll off as an eye's would.
+renderer.toneMapping = THREE.ACESFilmicToneMapping;
+renderer.toneMappingExposure = 1.1;
 renderer.xr.enabled = true;
 renderer.xr.setReferenceSpaceType("local-floor");
 // ?xrscale=0.5 draws the headset's view at part of its full size (a slow GPU, a test's software one).
@@ -60,6 +64,10 @@ const live = openLive({
     if (message.t === "role") role = message.role;
     else if (message.t === "full" || message.t === "diff") applyView(message);
     else if (message.t === "haptic") feel(message);
+    // An autopilot wears this page's headset (`cabin play --vr-web-autopilot`): what its hands
+    // do is for whatever plays it into the headset (an emulated one); the page's own frames
+    // carry it back.
+    else if (message.t === "pilot") dispatchEvent(new CustomEvent("cabin-pilot", { detail: message }));
   },
 });
 
