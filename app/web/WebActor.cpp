@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/web/PageRequests.h"
+#include "app/web/XrFrame.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
