@@ -1,12 +1,18 @@
 // Browser test of the VR player's page (web/vr) in its desktop mode, against
 // `cabin play --vr-web` (the Director by its autopilot):
-//   desktop  a first-time player goes from the warning through the tutorial to the knock by
-//            keys and mouse alone, aiming the view as a person would.
+//   desktop  a first-time player goes from the warning through the tutorial to the knock, in
+//            through the front door and to the first key by keys and mouse alone, aiming the
+//            view as a person would.
 // Screenshots go to the artefacts folder.
 //
 //   node vr_desktop.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
 // Exits 0 when every case passes, 1 on a failure, 77 when no Chromium is installed.
-import { Game, SECONDS, VIEW, shoot, until, untilShown, runCases } from "./vr_harness.mjs";
+import { Game, SECONDS, shoot, until, untilShown, runCases } from "./vr_harness.mjs";
+
+// Smaller than a desktop's window: software WebGL on a loaded machine draws it at a few frames a
+// second, and the view is aimed a frame at a time.
+const VIEW = { width: 960, height: 540 };
+const say = (...words) => { if (process.env.CABIN_WEB_VERBOSE) console.log(" ", ...words); };
 
 // --- A person at the desktop --------------------------------------------------------------
 
@@ -40,6 +46,24 @@ class Mouse {
 
 const flatDistance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
+// Steps about the play area (Shift + W) to stand on a floor point (given at eye height), looking
+// past it the way the step goes: a point under the eyes cannot be aimed at.
+async function stepTo(page, mouse, point, what, within = 0.2) {
+  for (let i = 0; i < 20; ++i) {
+    const eyes = await page.evaluate(() => cabinVr.eyes());
+    const d = flatDistance(point, eyes);
+    if (d <= within) return;
+    const far = Math.max(1, 1.5 / d);
+    await mouse.aim(JSON.stringify([eyes[0] + (point[0] - eyes[0]) * far, eyes[1], eyes[2] + (point[2] - eyes[2]) * far]), what);
+    await page.keyboard.down("Shift");
+    await page.keyboard.down("KeyW");
+    await page.waitForTimeout(Math.min(600, (d - within / 2) / 0.9 * SECONDS + 30));
+    await page.keyboard.up("KeyW");
+    await page.keyboard.up("Shift");
+  }
+  throw new Error(`could not step to ${what}`);
+}
+
 // Steps about the play area (Shift + W) towards a thing until it is within reach.
 async function stepUpTo(page, mouse, where, what, within = 0.55) {
   for (let i = 0; i < 40; ++i) {
@@ -53,6 +77,121 @@ async function stepUpTo(page, mouse, where, what, within = 0.55) {
     await page.keyboard.up("Shift");
   }
   throw new Error(`could not step up to ${what}`);
+}
+
+// Walks (W: the arms swing) towards a floor point until within `within` metres; false when the
+// way is blocked. Re-aims between strides, as a person glances up.
+async function walkTo(page, mouse, point, what, within = 0.5) {
+  let still = 0;
+  for (let i = 0; i < 40; ++i) {
+    const eyes = await page.evaluate(() => cabinVr.eyes());
+    const left = flatDistance(point, eyes);
+    if (left <= within) return true;
+    await mouse.aim(JSON.stringify([point[0], eyes[1], point[2]]), what);
+    // A stride carries on a third of a metre as it coasts to a stop: the last bit is a step.
+    const stepping = left < 0.8;
+    if (stepping) await page.keyboard.down("Shift");
+    await page.keyboard.down("KeyW");
+    await page.waitForTimeout(stepping ? left / 0.9 * SECONDS : Math.min(900, Math.max(60, (left - 0.35) / 2.6 * SECONDS)));
+    await page.keyboard.up("KeyW");
+    if (stepping) await page.keyboard.up("Shift");
+    await page.waitForTimeout(400);
+    const now = await page.evaluate(() => cabinVr.eyes());
+    say(`walking to ${what}: ${eyes.map(v => v.toFixed(2))} -> ${now.map(v => v.toFixed(2))}`);
+    if (flatDistance(now, eyes) < 0.05) { if (++still >= 3) return false; } else still = 0;
+  }
+  return false;
+}
+
+// After the knock: the story begins and the front door opens; the torch off the belt, in through
+// the door, the kitchen door opened by its handle, and the key the torch lights taken.
+async function firstKey(page, mouse, game) {
+  await game.waitFor(/actor .*Open Door: Front/, 60 * SECONDS);
+  await untilShown(page, "find the first key");
+
+  // A step back from the door first: a hand closing by its handle would swing it shut again.
+  await page.keyboard.down("Shift");
+  await page.keyboard.down("KeyS");
+  await page.waitForTimeout(700);
+  await page.keyboard.up("KeyS");
+  await page.keyboard.up("Shift");
+  // The torch off the belt into the right hand, held there (the left button stays down).
+  for (let attempt = 0; ; ++attempt) {
+    await mouse.aim('cabinVr.part("item:Torch")', "the torch on the belt");
+    await page.keyboard.down("KeyF");
+    await page.waitForTimeout(1200);
+    await page.mouse.down();
+    await page.waitForTimeout(400);
+    await page.keyboard.up("KeyF");
+    await page.waitForTimeout(800);
+    say("reached for the torch on the belt");
+    const held = await page.evaluate(() => {
+      const t = cabinVr.part("item:Torch"), h = cabinVr.part("rightHand");
+      return t && h && Math.hypot(t[0] - h[0], t[1] - h[1], t[2] - h[2]) < 0.3;
+    });
+    if (held) break;
+    await page.mouse.up();
+    if (attempt === 2) throw new Error("the torch did not come off the belt");
+    await page.keyboard.press("KeyR");  // the belt may be hidden
+    await page.waitForTimeout(600);
+  }
+  await game.waitFor(/actor .*OnGrab Torch/, 5 * SECONDS);
+  say("the torch in hand; a frame takes", (await page.evaluate(() => cabinVr.frameMs())).toFixed(0), "ms");
+
+  // Walking again, not teleporting (Tab: the tutorial ended on teleporting). A person sees the
+  // doorway: a step to stand square in front of it, then in through it to the hall.
+  await page.keyboard.press("Tab");
+  await page.waitForTimeout(400);
+  const leaf = name => page.evaluate(n => cabinVr.renderer(n), name);
+  const front = await leaf("Hall/FrontDoor/Leaf");
+  await stepTo(page, mouse, [front[0], 1.55, front[2] + 0.8], "the front doorway");
+  if (!await walkTo(page, mouse, [front[0], 0, front[2] - 2.6], "the hall")) throw new Error("could not walk in through the front door");
+  await shoot(page, "vr-desktop-hall");
+  say("in the hall");
+
+  // The kitchen door, east of the hall: up to it, the left hand on its handle, grip and let go.
+  const handle = 'cabinVr.renderer("Hall/KitchenDoor/Handle")';
+  await stepUpTo(page, mouse, handle, "the kitchen door's handle");
+  await page.keyboard.down("KeyG");
+  await page.waitForTimeout(1200);
+  await page.mouse.down({ button: "right" });
+  await page.waitForTimeout(400);
+  await page.mouse.up({ button: "right" });
+  await page.keyboard.up("KeyG");
+  await game.waitFor(/actor .*Open Door: Kitchen/, 10 * SECONDS);
+  say("the kitchen door open");
+
+  // Square in front of the kitchen doorway, then through it.
+  const kitchenDoor = await leaf("Hall/KitchenDoor/Leaf");
+  await stepTo(page, mouse, [kitchenDoor[0] - 0.8, 1.55, kitchenDoor[2]], "the kitchen doorway");
+  if (!await walkTo(page, mouse, [kitchenDoor[0] + 1.2, 0, kitchenDoor[2]], "the kitchen", 0.4))
+    throw new Error("could not walk into the kitchen");
+  say("in the kitchen");
+  // The torch's beam shows the key: looking about for it.
+  const key = `cabinVr.reader.ofKind("renderers").filter(r => r.on && r.name.split("/").length === 2 && r.name.split("/")[1].startsWith("Key"))
+                 .map(r => r.p).find(p => { const at = cabinVr.screenOf(p);
+                   return at && at[0] >= 0 && at[1] >= 0 && at[0] <= innerWidth && at[1] <= innerHeight; }) || null`;
+  let seen = null;
+  for (let turn = 0; turn < 12 && !seen; ++turn) {
+    seen = await page.evaluate(key);
+    if (!seen) await mouse.by(160, 0);
+  }
+  if (!seen) throw new Error("no key in sight in the kitchen");
+  say("a key in sight at", JSON.stringify(seen));
+  // Once seen, a person keeps track of where it lies.
+  const keyAt = JSON.stringify(seen);
+  await walkTo(page, mouse, seen, "the key", 1.2);
+  // By the table's edge: the arm reaches the rest of the way.
+  await stepUpTo(page, mouse, keyAt, "the key", 0.68);
+  await shoot(page, "vr-desktop-key");
+  await page.keyboard.down("KeyG");
+  await page.waitForTimeout(1200);
+  await page.mouse.down({ button: "right" });
+  await page.waitForTimeout(500);
+  await page.keyboard.up("KeyG");
+  await untilShown(page, "You found a key");
+  await page.mouse.up({ button: "right" });
+  await page.mouse.up();
 }
 
 async function desktop(browser, folder) {
@@ -141,14 +280,15 @@ async function desktop(browser, folder) {
     // The Director joins with the name on the paper; then the knock.
     await game.waitFor(/Changing state to: Hint08_KnockDoor/, 60 * SECONDS);
     await game.waitFor(/actor .*state PreScenario/, 90 * SECONDS);
-    // The knocker's place: the front door's outer face at hand height.
-    const door = `(() => { const d = cabinVr.reader.ofKind("renderers").find(r => r.on && /FrontDoor/.test(r.name));
-                           return d ? [d.p[0], 1.45, d.p[2] + 0.1] : null; })()`;
+    // The knocker on the front door's outer face.
+    const knocker = 'cabinVr.renderer("Hall/FrontDoor/Knocker/Ring")';
     // Nobody came: a person steps closer and knocks again.
     for (let knock = 0; ; ++knock) {
-      await stepUpTo(page, mouse, door, "the front door", 0.6 - 0.1 * knock);
+      await stepUpTo(page, mouse, knocker, "the knocker", 0.6 - 0.1 * knock);
       await page.keyboard.down("KeyG");
       await page.waitForTimeout(1500);
+      say("knocking: the hand at", JSON.stringify(await page.evaluate(() => cabinVr.part("leftHand"))), "the knocker at",
+          JSON.stringify(await page.evaluate(knocker)));
       if (knock === 0) await shoot(page, "vr-desktop-knock");
       await page.keyboard.up("KeyG");
       try {
@@ -173,6 +313,8 @@ async function desktop(browser, folder) {
       if (i < 0) throw new Error(`the tutorial's ${step} is not in the timeline after line ${at}`);
       at = i;
     }
+    await firstKey(page, mouse, game);
+
     if (errors.length) throw new Error("the page logged errors:\n" + errors.join("\n"));
     await context.close();
   } finally {
