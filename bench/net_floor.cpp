@@ -1,12 +1,21 @@
 // The relay's round trip beside its transport floor, in one harness and one run: a bare ENet
 // echo in a second process, both ends busy-spinning, and A -> room server -> B with the server
 // in a second process, spinning too (`cabin rooms --spin`). Both are two hops between two
-// processes; the ratio of their medians is the relay's own cost.
+// processes; the ratio of their medians is the relay's own cost. Once on loopback, and once
+// between network namespaces of the benchmark's own (scripts/netfault.sh: veth and a bridge,
+// as between machines), the servers in one and the clients in the other; that one needs root
+// and is skipped without.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "bench/bench_load.h"
 #include "bench/net_bench_support.h"
@@ -17,16 +26,27 @@ using namespace cabin::bench;
 
 namespace {
 
-// A child process that runs body(port-pipe) and is killed when this goes.
+// Moves the calling thread into a network namespace made by `ip netns add`; false when it cannot.
+bool EnterNamespace(const std::string& name) {
+    const int fd = ::open(("/var/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool entered = ::setns(fd, CLONE_NEWNET) == 0;
+    ::close(fd);
+    return entered;
+}
+
+// A child process (in the named network namespace, when one is given) that runs
+// body(port-pipe) and is killed when this goes.
 class Child {
 public:
     template <typename Body>
-    explicit Child(Body body) {
+    explicit Child(Body body, const std::string& netns = "") {
         int fds[2];
         if (::pipe(fds) != 0) return;
         mPid = ::fork();
         if (mPid == 0) {
             ::close(fds[0]);
+            if (!netns.empty() && !EnterNamespace(netns)) ::_exit(1);
             body(fds[1]);
             ::_exit(0);
         }
@@ -54,10 +74,10 @@ void TellPort(int fd, uint16_t port) {
 }
 
 // The echo: every reliable packet straight back, in the same pass, never waiting.
-void RunEcho(int fd) {
+void RunEcho(int fd, const char* host) {
     enet_initialize();
     ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
+    enet_address_set_host_ip(&address, host);
     ENetHost* echo = enet_host_create(&address, 4, 1, 0, 0);
     ENetAddress bound{};
     enet_socket_get_address(echo->socket, &bound);
@@ -74,18 +94,20 @@ void RunEcho(int fd) {
     }
 }
 
-void RunRelay(int fd) {
-    RoomServer server(QuietServerSettings());
+void RunRelay(int fd, const char* host) {
+    RoomServerSettings settings = QuietServerSettings();
+    settings.bindAddress = host;
+    RoomServer server(settings);
     if (!server.Start()) ::_exit(1);
     TellPort(fd, server.Ports().at(0));
     for (;;) server.Poll(0);  // as `cabin rooms --spin`
 }
 
-std::vector<double> EchoRoundTrips(uint16_t port, int n) {
+std::vector<double> EchoRoundTrips(const char* host, uint16_t port, int n) {
     std::vector<double> samples;
     ENetHost* client = enet_host_create(nullptr, 1, 1, 0, 0);
     ENetAddress to{};
-    enet_address_set_host_ip(&to, "127.0.0.1");
+    enet_address_set_host_ip(&to, host);
     to.port = port;
     ENetPeer* peer = enet_host_connect(client, &to, 1, 0);
     ENetEvent ev;
@@ -113,9 +135,10 @@ std::vector<double> EchoRoundTrips(uint16_t port, int n) {
     return samples;
 }
 
-std::vector<double> RelayRoundTrips(uint16_t port, int n) {
+std::vector<double> RelayRoundTrips(const char* host, uint16_t port, int n) {
     std::vector<double> samples;
     EnetClientSettings cs;
+    cs.serverHost = host;
     cs.serverPort = port;
     EnetRoomClient a(cs), b(cs);
     int view = MeetInRoom(a, b, "FLOOR");
@@ -135,20 +158,18 @@ std::vector<double> RelayRoundTrips(uint16_t port, int n) {
     return samples;
 }
 
-}  // namespace
-
-static void BM_RelayBesideBareEnetFloor(benchmark::State& state) {
+// Both, in rounds interleaved so a busy machine weighs on both alike; the servers at host.
+void Measure(benchmark::State& state, const char* host, const std::string& serverNetns) {
     const int rounds = 4, perRound = 5000;
-    Child echo(RunEcho);
-    Child relay(RunRelay);
+    Child echo([host](int fd) { RunEcho(fd, host); }, serverNetns);
+    Child relay([host](int fd) { RunRelay(fd, host); }, serverNetns);
     if (echo.Port() == 0 || relay.Port() == 0) return state.SkipWithError("a child process did not start");
     EnetLibrary::Acquire();
     std::vector<double> echoSamples, relaySamples;
     for (auto _ : state) {
-        // Interleaved rounds, so a busy machine weighs on both alike.
         for (int r = 0; r < rounds; ++r) {
-            auto e = EchoRoundTrips(echo.Port(), perRound);
-            auto l = RelayRoundTrips(relay.Port(), perRound);
+            auto e = EchoRoundTrips(host, echo.Port(), perRound);
+            auto l = RelayRoundTrips(host, relay.Port(), perRound);
             if (e.empty() || l.empty()) return state.SkipWithError("could not connect");
             echoSamples.insert(echoSamples.end(), e.begin() + perRound / 10, e.end());
             relaySamples.insert(relaySamples.end(), l.begin() + perRound / 10, l.end());
@@ -163,6 +184,50 @@ static void BM_RelayBesideBareEnetFloor(benchmark::State& state) {
     state.counters["relay_over_floor"] = echo50 > 0 ? relay50 / echo50 : 0.0;
     ReportLoad(state);
 }
+
+// The benchmark's own two namespaces ("srv" at 10.99.0.1, "home" at 10.99.0.2), removed after.
+class Namespaces {
+public:
+    Namespaces() : mName("bnf" + std::to_string(::getpid() % 1000000)) {}
+    ~Namespaces() {
+        if (mUp) Run("down " + mName);
+    }
+    // Why they cannot be had here, or empty.
+    std::string Up() {
+        if (::geteuid() != 0) return "network namespaces need root";
+        if (!std::filesystem::exists("/usr/sbin/ip")) return "ip (iproute2) is not installed (scripts/deps.sh installs it)";
+        if (Run("up " + mName + " srv home") != 0) return "this machine does not allow network namespaces";
+        mUp = true;
+        return "";
+    }
+    std::string Of(const char* host) const { return mName + "-" + host; }
+
+private:
+    static int Run(const std::string& args) {
+        return std::system((std::string(CABIN_SOURCE_DIR) + "/scripts/netfault.sh " + args + " >/dev/null 2>&1").c_str());
+    }
+    std::string mName;
+    bool mUp = false;
+};
+
+}  // namespace
+
+static void BM_RelayBesideBareEnetFloor(benchmark::State& state) { Measure(state, "127.0.0.1", ""); }
 BENCHMARK(BM_RelayBesideBareEnetFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+static void BM_RelayBesideBareEnetBetweenNamespaces(benchmark::State& state) {
+    Namespaces net;
+    if (std::string why = net.Up(); !why.empty()) return state.SkipWithError(why.c_str());
+    // This thread is the players' side; it goes back to the machine's own network after.
+    const int own = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (own < 0 || !EnterNamespace(net.Of("home"))) {
+        if (own >= 0) ::close(own);
+        return state.SkipWithError("could not enter the players' namespace");
+    }
+    Measure(state, "10.99.0.1", net.Of("srv"));
+    ::setns(own, CLONE_NEWNET);
+    ::close(own);
+}
+BENCHMARK(BM_RelayBesideBareEnetBetweenNamespaces)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -103,6 +103,9 @@ const NamedTarget cTargets[] = {
     {"trigger", TriggerRecord, "a trigger record with its behaviour graph"},
     {"xml", SavedXml, "a saved XML record of the user data"},
     {"wire", WireValues, "a call's parameters as the room service receives them"},
+    {"rooms", RoomServerMessages, "what peers send the room server: greetings, rooms, calls, raw datagrams"},
+    {"director", DirectorPageMessage, "a message of the Director's page, as the device reads it"},
+    {"vr", VrPageMessage, "a message of the VR page (taps and XR frames), as the device reads it"},
 };
 
 }  // namespace

@@ -20,4 +20,9 @@ struct NamedTarget {
 const NamedTarget* Targets(size_t& count);
 const NamedTarget* FindTarget(std::string_view name);
 
+// Targets in files of their own.
+void RoomServerMessages(const uint8_t* data, size_t size);
+void DirectorPageMessage(const uint8_t* data, size_t size);
+void VrPageMessage(const uint8_t* data, size_t size);
+
 }  // namespace cabin::fuzz

@@ -18,6 +18,8 @@
 #include "world/actor/DirectorCameraController.h"
 #include "world/actor/EndingObjectGrabbable.h"
 #include "world/doors/DoorObject.h"
+#include "world/doors/LockObject.h"
+#include "world/items/ItemObject.h"
 #include "world/keys/KeyObject.h"
 
 namespace cabin::map {
@@ -108,7 +110,12 @@ private:
             auto& place = Add(o, "door");
             place.id = door->DoorId();
             place.locked = door->IsLocked();
+            for (const auto& lock : door->_Locks)
+                if (lock) Add(lock->gameObject(), "padlock").id = door->DoorId();
         }
+        // The things the player starts with (the torch, the map) where they wait to be taken.
+        if (auto* item = o.GetComponent<TelvoStudios::ItemSystem::ItemObject>(); item && !o.GetComponent<KeyObject>())
+            Add(o, "item").id = platform::EnumName(item->_ItemType);
         if (auto* key = o.GetComponent<KeyObject>()) Add(o, "key").area = platform::EnumName(key->SpawnLocation);
         if (auto* exit = o.GetComponent<EndingObjectGrabbable>()) {
             Add(o, "exit");
@@ -268,6 +275,35 @@ std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector
     }
     std::sort(crossings.begin(), crossings.end(), [](const WallCrossing& a, const WallCrossing& b) { return a.step < b.step; });
     return crossings;
+}
+
+std::vector<Point> ViewCone(const FloorPlan& plan, const Place& camera, int rays) {
+    constexpr float cSightHeight = 1.5f;  // a wall that stands higher than this hides what is behind it
+    constexpr float cRadians = 0.0174533f;
+    std::vector<const Footprint*> walls;
+    for (const Footprint& f : plan.shapes)
+        if (f.kind == ShapeKind::Wall && f.top >= cSightHeight && f.bottom < cSightHeight && !Inside(f.corners, camera.at))
+            walls.push_back(&f);
+    std::vector<Point> cone = {camera.at};
+    rays = std::max(rays, 2);
+    for (int i = 0; i < rays; ++i) {
+        const float yaw = (camera.yaw + camera.fieldOfView * (static_cast<float>(i) / (rays - 1) - 0.5f)) * cRadians;
+        const Point direction{std::sin(yaw), std::cos(yaw)};
+        float reach = camera.range;
+        for (const Footprint* wall : walls)
+            for (size_t e = 0; e < 4; ++e) {
+                // Where the ray meets this edge, as a distance along the ray.
+                const Point a = wall->corners[e], b = wall->corners[(e + 1) % 4];
+                const Point edge{b.x - a.x, b.z - a.z}, toA{a.x - camera.at.x, a.z - camera.at.z};
+                const float denominator = direction.x * edge.z - direction.z * edge.x;
+                if (std::abs(denominator) < 1e-9f) continue;
+                const float t = (toA.x * edge.z - toA.z * edge.x) / denominator;
+                const float u = (toA.x * direction.z - toA.z * direction.x) / denominator;
+                if (t > 0 && t < reach && u >= 0 && u <= 1) reach = t;
+            }
+        cone.push_back({camera.at.x + direction.x * reach, camera.at.z + direction.z * reach});
+    }
+    return cone;
 }
 
 }  // namespace cabin::map

@@ -1,7 +1,7 @@
 // FloorPlan: a top-down reading of an environment scene, in metres on the ground plane (x east,
 // z north): the static colliders' footprints sorted into floors, walls and furniture, the rooms
 // named by the floors' parents, and the places that matter to a game (doors, key places, death
-// volumes, the exit, the start, the Director's cameras).
+// volumes, the exit, the start, the Director's cameras, the doors' padlocks and the player's kit).
 #pragma once
 
 #include <array>
@@ -37,13 +37,13 @@ struct Room {
 };
 
 struct Place {
-    std::string kind;  // "door", "key", "exit", "start", "camera"
+    std::string kind;  // "door", "key", "exit", "start", "camera", "padlock", "item"
     std::string name;  // the object's name
     std::string path;
     Point at;
     float yaw = 0;            // degrees, 0 facing north (+z), clockwise seen from above
     std::string area;         // a key's area, a camera's location
-    std::string id;           // a door's or a camera's id
+    std::string id;           // a door's or a camera's id; a padlock's door; an item's type
     bool locked = false;      // doors
     float fieldOfView = 0;    // cameras, horizontal degrees
     float range = 0;          // cameras: how far the cone is drawn
@@ -75,5 +75,10 @@ struct WallCrossing {
 // placements, not walking, and are left out; points inside a wall (a head leant into it) count
 // on the side they came from. A blocker the exit takes away is no wall.
 std::vector<WallCrossing> WallCrossings(const FloorPlan& plan, const std::vector<Point>& path, float jump = 1.5f);
+
+// What a camera sees from above: its position, then `rays` points along the edge of its view
+// from one side of its field to the other, each at its range or at the first wall in the way
+// (a wall the camera is fixed in does not hide its view).
+std::vector<Point> ViewCone(const FloorPlan& plan, const Place& camera, int rays = 48);
 
 }  // namespace cabin::map

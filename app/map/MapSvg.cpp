@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <unordered_map>
 
 namespace cabin::map {
 
@@ -57,9 +58,45 @@ std::string TimeColour(double f) {
     return buffer;
 }
 
+// The part of the overlay's path that is the player's: from where the play set first stands them
+// (before that the rig waits at the world's origin) to the end, or, in a lost game, to the jump
+// out of the body into the death camera.
+struct PathSpan {
+    size_t from = 0, to = 0;  // samples [from, to)
+    std::optional<Point> caughtAt;  // the last point walked before a lost game's end
+};
+
+bool Jump(const MapOverlay::Sample& a, const MapOverlay::Sample& b) {
+    const double dx = b.at.x - a.at.x, dz = b.at.z - a.at.z;
+    return dx * dx + dz * dz > cJump * cJump;
+}
+
+PathSpan SpanOf(const MapOverlay& overlay) {
+    const auto& path = overlay.path;
+    PathSpan span{0, path.size(), {}};
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (std::hypot(path[i - 1].at.x - path[0].at.x, path[i - 1].at.z - path[0].at.z) > 0.05) break;
+        if (Jump(path[i - 1], path[i])) {
+            span.from = i;
+            break;
+        }
+    }
+    for (const auto& mark : overlay.marks) {
+        if (mark.kind != "lost" || (overlay.at && mark.time > *overlay.at)) continue;
+        for (size_t i = span.from + 1; i < path.size(); ++i)
+            if (path[i].time >= mark.time - 0.5 && Jump(path[i - 1], path[i])) {
+                span.to = i;
+                span.caughtAt = path[i - 1].at;
+                break;
+            }
+        break;
+    }
+    return span;
+}
+
 class Canvas {
 public:
-    Canvas(const FloorPlan& plan, const MapWindow* window) : mMin(plan.min), mMax(plan.max) {
+    Canvas(const FloorPlan& plan, const MapOverlay* overlay, const MapWindow* window) : mMin(plan.min), mMax(plan.max) {
         if (window) {
             mMin = {window->centre.x - window->radius, window->centre.z - window->radius};
             mMax = {window->centre.x + window->radius, window->centre.z + window->radius};
@@ -69,10 +106,11 @@ public:
             mLegend = 0;
             return;
         }
+        Crop(plan, overlay);
         const double w = std::max(1.0f, mMax.x - mMin.x), h = std::max(1.0f, mMax.z - mMin.z);
         mScale = std::clamp(900.0 / std::max(w, h), 10.0, 90.0);
         mWidth = w * mScale + 2 * cMargin + cLegendWidth;
-        mHeight = std::max(h * mScale + 2 * cMargin + 30, 420.0);
+        mHeight = std::max(h * mScale + 2 * cMargin + 30, 620.0);
     }
 
     double X(float x) const { return mMargin + (x - mMin.x) * mScale; }
@@ -85,6 +123,33 @@ public:
     double margin() const { return mMargin; }
 
 private:
+    // Floors reach far past the building (the grounds): the picture holds what stands on them,
+    // the path and the moments, with a little ground around.
+    void Crop(const FloorPlan& plan, const MapOverlay* overlay) {
+        constexpr float cGround = 0.8f;
+        bool any = false;
+        Point lo{}, hi{};
+        auto take = [&](Point p) {
+            if (!any) lo = hi = p;
+            any = true;
+            lo = {std::min(lo.x, p.x), std::min(lo.z, p.z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.z, p.z)};
+        };
+        for (const auto& f : plan.shapes)
+            if (f.kind != ShapeKind::Floor)
+                for (const auto& corner : f.corners) take(corner);
+        for (const auto& p : plan.places) take(p.at);
+        for (const auto& r : plan.rooms) take(r.centre);
+        if (!any) return;
+        if (overlay) {
+            const PathSpan span = SpanOf(*overlay);
+            for (size_t i = span.from; i < span.to; ++i) take(overlay->path[i].at);
+            for (const auto& m : overlay->marks) take(m.at);
+        }
+        mMin = {lo.x - cGround, lo.z - cGround};
+        mMax = {hi.x + cGround, hi.z + cGround};
+    }
+
     Point mMin, mMax;
     double mMargin = cMargin, mLegend = cLegendWidth;
     double mScale = 1, mWidth = 1, mHeight = 1;
@@ -94,7 +159,8 @@ struct Drawer {
     const FloorPlan& plan;
     const MapOverlay* overlay;
     const MapWindow* window;
-    Canvas c{plan, window};
+    Canvas c{plan, overlay, window};
+    PathSpan span = overlay ? SpanOf(*overlay) : PathSpan{};
     std::ostringstream s;
     LabelLayout labels;  // every text of the plan and its moments, none over another
 
@@ -170,14 +236,75 @@ struct Drawer {
     }
 
     void Cone(const Place& camera) {
-        const double half = camera.fieldOfView * 0.5 * 0.0174533, yaw = camera.yaw * 0.0174533;
-        const Point a{camera.at.x + static_cast<float>(std::sin(yaw - half) * camera.range),
-                      camera.at.z + static_cast<float>(std::cos(yaw - half) * camera.range)};
-        const Point b{camera.at.x + static_cast<float>(std::sin(yaw + half) * camera.range),
-                      camera.at.z + static_cast<float>(std::cos(yaw + half) * camera.range)};
-        s << "<path class=\"cone\" d=\"M" << c.P(camera.at) << " L" << c.P(a) << " A" << Num(camera.range * c.scale())
-          << "," << Num(camera.range * c.scale()) << " 0 0 1 " << c.P(b)
-          << " Z\" fill=\"#4a90d9\" fill-opacity=\"0.18\" stroke=\"#4a90d9\" stroke-opacity=\"0.6\"/>\n";
+        s << "<path class=\"cone\" d=\"";
+        const std::vector<Point> cone = ViewCone(plan, camera);
+        for (size_t i = 0; i < cone.size(); ++i) s << (i ? " L" : "M") << c.P(cone[i]);
+        s << " Z\" fill=\"#4a90d9\" fill-opacity=\"0.18\" stroke=\"#4a90d9\" stroke-opacity=\"0.6\"/>\n";
+    }
+
+    const Place* Door(const std::string& id) const {
+        for (const auto& p : plan.places)
+            if (p.kind == "door" && p.id == id) return &p;
+        return nullptr;
+    }
+
+    static std::string PadlockIcon(double x, double y) {
+        return "<path d=\"M" + Num(x - 3) + " " + Num(y - 1) + " v-3 a3 3 0 0 1 6 0 v3\" fill=\"none\" stroke=\"#3b3026\" stroke-width=\"1.6\"/>"
+               "<rect x=\"" + Num(x - 5) + "\" y=\"" + Num(y - 1) + "\" width=\"10\" height=\"8\" rx=\"1.5\" fill=\"#d4a017\" stroke=\"#3b3026\" stroke-width=\"1\"/>";
+    }
+
+    // The player's kit: the things that start together, on the furniture they lie on.
+    void Kit() {
+        std::vector<const Place*> items;
+        for (const auto& p : plan.places)
+            if (p.kind == "item") items.push_back(&p);
+        std::vector<bool> grouped(items.size(), false);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (grouped[i]) continue;
+            std::vector<const Place*> group;
+            Point centre{};
+            for (size_t j = i; j < items.size(); ++j)
+                if (!grouped[j] && std::hypot(items[j]->at.x - items[i]->at.x, items[j]->at.z - items[i]->at.z) < 1.0f) {
+                    grouped[j] = true;
+                    group.push_back(items[j]);
+                    centre.x += items[j]->at.x;
+                    centre.z += items[j]->at.z;
+                }
+            centre = {centre.x / group.size(), centre.z / group.size()};
+            std::string names;
+            for (const Place* item : group) names += (names.empty() ? "" : ", ") + item->id;
+            const std::string label = "kit (" + names + ")";
+            const Footprint* under = nullptr;
+            for (const auto& f : plan.shapes)
+                if (f.kind == ShapeKind::Furniture && Holds(f.corners, centre)) under = &f;
+            double x = c.X(centre.x), y = c.Y(centre.z), half = 6;
+            labels.Keep({x - half, y - half, x + half, y + half});
+            if (under) {
+                Polygon(under->corners, "class=\"kit\" fill=\"#00897b\" stroke=\"#004d40\" stroke-width=\"1.5\"", label + ": " + under->path);
+                double left = 1e9, right = -1e9;
+                for (const auto& corner : under->corners) left = std::min(left, c.X(corner.x)), right = std::max(right, c.X(corner.x));
+                half = (right - left) / 2;
+                labels.Keep({x - half, y - half, x + half, y + half});
+            } else {
+                s << "<rect class=\"kit\" x=\"" << Num(x - 6) << "\" y=\"" << Num(y - 6)
+                  << "\" width=\"12\" height=\"12\" fill=\"#00897b\" stroke=\"#004d40\"><title>" << Escape(label) << "</title></rect>\n";
+            }
+            const TextSpot at = labels.Place(label, 11, Around(x, y, half + 3, 11, false));
+            s << "<text class=\"kit-name\" x=\"" << Num(at.x) << "\" y=\"" << Num(at.y) << "\" text-anchor=\"" << at.anchor
+              << "\" font-size=\"11\" fill=\"#00695c\" stroke=\"#fff\" stroke-width=\"3\" paint-order=\"stroke\">" << Escape(label)
+              << "</text>\n";
+        }
+    }
+
+    static bool Holds(const std::array<Point, 4>& q, Point p) {
+        bool positive = false, negative = false;
+        for (size_t i = 0; i < 4; ++i) {
+            const Point a = q[i], b = q[(i + 1) % 4];
+            const double cross = (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+            positive |= cross > 0;
+            negative |= cross < 0;
+        }
+        return !(positive && negative);
     }
 
     void Places() {
@@ -205,11 +332,18 @@ struct Drawer {
                 s << "<g class=\"door\" transform=\"translate(" << x << "," << y << ") rotate(" << Num(p.yaw) << ")\">"
                   << title << "<rect x=\"-" << Num(0.45 * c.scale()) << "\" y=\"-3\" width=\"" << Num(0.9 * c.scale())
                   << "\" height=\"6\" fill=\"" << (locked ? "#c62828" : "#2e7d32") << "\"/></g>\n";
-                if (locked) {
+                const bool padlocked = std::any_of(plan.places.begin(), plan.places.end(),
+                                                   [&](const Place& lock) { return lock.kind == "padlock" && lock.id == p.id; });
+                if (locked && !padlocked) {
                     const TextSpot at = labels.Place("locked", 11, Around(c.X(p.at.x), c.Y(p.at.z), 5, 11, false));
                     s << "<text x=\"" << Num(at.x) << "\" y=\"" << Num(at.y) << "\" text-anchor=\"" << at.anchor
                       << "\" font-size=\"11\" fill=\"#c62828\">locked</text>\n";
                 }
+            } else if (p.kind == "padlock") {
+                // A padlock hangs on its door while the door is locked.
+                if (const Place* door = Door(p.id); door && Locked(*door))
+                    s << "<g class=\"padlock\"><title>" << Escape("padlock on the door " + p.id) << "</title>"
+                      << PadlockIcon(c.X(p.at.x), c.Y(p.at.z)) << "</g>\n";
             } else if (p.kind == "key") {
                 s << "<circle class=\"key\" cx=\"" << x << "\" cy=\"" << y << "\" r=\"6\" fill=\"" << AreaColour(p.area)
                   << "\" stroke=\"#222\" stroke-width=\"1.5\">" << title << "</circle>\n";
@@ -223,58 +357,101 @@ struct Drawer {
                   << title << "<polygon points=\"0,-9 7,6 -7,6\" fill=\"#fff\" stroke=\"#222\" stroke-width=\"1.5\"/></g>\n";
             }
         }
+        Kit();
         s << "</g>\n";
     }
 
     void Path() {
-        if (!overlay || overlay->path.empty()) return;
-        const double first = overlay->path.front().time, last = overlay->path.back().time;
-        const double span = std::max(1e-6, last - first);
+        if (!overlay || span.from >= span.to) return;
+        const auto& path = overlay->path;
+        const double first = path[span.from].time, last = path[span.to - 1].time;
+        const double length = std::max(1e-6, last - first);
         s << "<g id=\"path\" stroke-width=\"3\" stroke-linecap=\"round\" fill=\"none\">\n";
-        for (size_t i = 1; i < overlay->path.size(); ++i) {
-            const auto& a = overlay->path[i - 1];
-            const auto& b = overlay->path[i];
+        for (size_t i = span.from + 1; i < span.to; ++i) {
+            const auto& a = path[i - 1];
+            const auto& b = path[i];
             if (!Shown(b.time)) break;
             // Farther than a walk goes between two samples: a teleport or a placement, not a path.
-            const double dx = b.at.x - a.at.x, dz = b.at.z - a.at.z;
-            if (dx * dx + dz * dz > cJump * cJump) {
+            if (Jump(a, b)) {
                 s << "<line class=\"jump\" x1=\"" << Num(c.X(a.at.x)) << "\" y1=\"" << Num(c.Y(a.at.z)) << "\" x2=\""
                   << Num(c.X(b.at.x)) << "\" y2=\"" << Num(c.Y(b.at.z))
                   << "\" stroke=\"#555\" stroke-width=\"1.2\" stroke-dasharray=\"4 4\"/>\n";
                 continue;
             }
             s << "<line class=\"step\" x1=\"" << Num(c.X(a.at.x)) << "\" y1=\"" << Num(c.Y(a.at.z)) << "\" x2=\""
-              << Num(c.X(b.at.x)) << "\" y2=\"" << Num(c.Y(b.at.z)) << "\" stroke=\"" << TimeColour((b.time - first) / span)
+              << Num(c.X(b.at.x)) << "\" y2=\"" << Num(c.Y(b.at.z)) << "\" stroke=\"" << TimeColour((b.time - first) / length)
               << "\"/>\n";
         }
         s << "</g>\n";
         const MapOverlay::Sample* now = nullptr;
-        for (const auto& sample : overlay->path)
-            if (Shown(sample.time)) now = &sample;
+        for (size_t i = span.from; i < span.to; ++i)
+            if (Shown(path[i].time)) now = &path[i];
+        if (now) labels.Keep({c.X(now->at.x) - 9, c.Y(now->at.z) - 13, c.X(now->at.x) + 9, c.Y(now->at.z) + 9});
         if (now)
             s << "<g class=\"player\" transform=\"translate(" << Num(c.X(now->at.x)) << "," << Num(c.Y(now->at.z))
               << ") rotate(" << Num(now->yaw) << ")\"><title>the VR player at " << Num(now->time)
               << " s</title><circle r=\"8\" fill=\"#fff\" stroke=\"#000\" stroke-width=\"2\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"-13\" stroke=\"#000\" stroke-width=\"2\"/></g>\n";
     }
 
+    // Where a lost game's end is drawn: in the death volume the player walked into, or where
+    // they last walked; the head's last position is the death camera's, not theirs.
+    Point CaughtAt(const OverlayMark& mark) const {
+        if (!span.caughtAt) return mark.at;
+        const Point walked = *span.caughtAt;
+        const Footprint* nearest = nullptr;
+        double best = 1.5;
+        for (const auto& f : plan.shapes) {
+            if (f.kind != ShapeKind::Death) continue;
+            Point centre{};
+            for (const auto& corner : f.corners) centre = {centre.x + corner.x / 4, centre.z + corner.z / 4};
+            double reach = 0;
+            for (const auto& corner : f.corners) reach = std::max<double>(reach, std::hypot(corner.x - centre.x, corner.z - centre.z));
+            const double d = std::hypot(walked.x - centre.x, walked.z - centre.z) - reach;
+            if (d < best) best = d, nearest = &f;
+        }
+        if (!nearest) return walked;
+        Point centre{};
+        for (const auto& corner : nearest->corners) centre = {centre.x + corner.x / 4, centre.z + corner.z / 4};
+        return centre;
+    }
+
     void Marks() {
         if (!overlay) return;
-        const auto& marks = overlay->marks;
+        std::vector<OverlayMark> marks = overlay->marks;
+        for (auto& m : marks)
+            if (m.kind == "lost") m.at = CaughtAt(m);
         auto last = [](const OverlayMark& m) { return m.kind == "key" || m.kind == "won" || m.kind == "lost" || m.kind == "death"; };
-        // A scare fired again where it was fired before gets its dot and one label for all, "×N".
+        // A moment repeated where it happened before (within 1.5 m, the same kind and label) gets
+        // its dot and one label for all, "×N", on the first of them. The first ones of a label
+        // are at least 1.5 m apart, so a grid of 1.5 m cells finds the one a mark joins among a
+        // few neighbours.
+        constexpr double cNear = 1.5;
         std::vector<size_t> owner(marks.size());
         std::vector<int> repeats(marks.size(), 1);
+        std::unordered_map<std::string, std::vector<size_t>> cells;  // kind, label and cell -> first marks there
+        auto cellKey = [&](const OverlayMark& m, long long cx, long long cz) {
+            return m.kind + '\n' + m.label + '\n' + std::to_string(cx) + ',' + std::to_string(cz);
+        };
         for (size_t i = 0; i < marks.size(); ++i) {
             owner[i] = i;
             if (last(marks[i]) || !Shown(marks[i].time)) continue;
-            for (size_t j = 0; j < i; ++j) {
-                const double dx = marks[i].at.x - marks[j].at.x, dz = marks[i].at.z - marks[j].at.z;
-                if (owner[j] == j && !last(marks[j]) && Shown(marks[j].time) && marks[j].kind == marks[i].kind &&
-                    marks[j].label == marks[i].label && dx * dx + dz * dz < 1.5 * 1.5) {
-                    owner[i] = j;
-                    ++repeats[j];
-                    break;
+            auto cell = [](float v) { return static_cast<long long>(std::floor(std::clamp(v / cNear, -1e12, 1e12))); };
+            const long long cx = cell(marks[i].at.x), cz = cell(marks[i].at.z);
+            size_t joined = i;
+            for (long long dx = -1; dx <= 1; ++dx)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    auto it = cells.find(cellKey(marks[i], cx + dx, cz + dz));
+                    if (it == cells.end()) continue;
+                    for (size_t j : it->second) {
+                        const double ddx = marks[i].at.x - marks[j].at.x, ddz = marks[i].at.z - marks[j].at.z;
+                        if (j < joined && ddx * ddx + ddz * ddz < cNear * cNear) joined = j;
+                    }
                 }
+            if (joined != i) {
+                owner[i] = joined;
+                ++repeats[joined];
+            } else {
+                cells[cellKey(marks[i], cx, cz)].push_back(i);
             }
         }
         // Labels of keys and the end first: they are what a game is about, and take the best spots.
@@ -364,9 +541,12 @@ struct Drawer {
         row("<polygon points=\"8,-7 14,6 2,6\" fill=\"#fff\" stroke=\"#222\"/>", "start");
         row("<path d=\"M2 0 L16 -7 L16 7 Z\" fill=\"#4a90d9\" fill-opacity=\"0.3\" stroke=\"#4a90d9\"/><rect x=\"0\" y=\"-3\" width=\"6\" height=\"6\" fill=\"#1f5fa8\"/>",
              "Director's camera");
-        if (overlay && !overlay->path.empty()) {
+        if (plan.Count("padlock")) row("<g>" + PadlockIcon(8, 0) + "</g>", "padlock (its door locked)");
+        if (plan.Count("item"))
+            row("<rect x=\"2\" y=\"-6\" width=\"12\" height=\"12\" fill=\"#00897b\" stroke=\"#004d40\"/>", "the player's kit");
+        if (overlay && span.from < span.to) {
             y += 14;
-            const double first = overlay->path.front().time, last = overlay->path.back().time;
+            const double first = overlay->path[span.from].time, last = overlay->path[span.to - 1].time;
             s << "<text x=\"" << Num(x) << "\" y=\"" << Num(y + 14) << "\">VR player's path, by time</text>\n";
             y += 22;
             for (int i = 0; i < 20; ++i)
@@ -395,12 +575,16 @@ struct Drawer {
           << "<defs><pattern id=\"hatch\" width=\"8\" height=\"8\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
              "<rect width=\"8\" height=\"8\" fill=\"#ffcdd2\"/><line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"8\" stroke=\"#c62828\" stroke-width=\"3\"/>"
              "</pattern></defs>\n"
+          << "<clipPath id=\"map-area\"><rect width=\"" << Num(c.mapRight()) << "\" height=\"" << Num(c.height()) << "\"/></clipPath>\n"
           << "<rect width=\"100%\" height=\"100%\" fill=\"#faf7f0\"/>\n";
+        // The ground reaches past the picture's edge; nothing of the map runs into the legend.
+        s << "<g clip-path=\"url(#map-area)\">\n";
         Shapes();
         Rooms();
         Places();
         Path();
         Marks();
+        s << "</g>\n";
         ScaleBar();
         if (window) {
             if (!window->title.empty())

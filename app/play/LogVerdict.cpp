@@ -8,11 +8,11 @@ namespace cabin::play {
 
 namespace {
 // The starts of the warnings a normal game gives: its keys, automatic scares, padlocks, the
-// restart, the tutorial, the well and a device leaving at the end.
+// restart, the tutorial, the menu's pages, the well and a device leaving at the end.
 constexpr const char* cUsual[] = {
     "registered keys", "spawning key ", "playing auto trigger ", "removing ", "trying to unlock with code ",
     "Item destroyed!", "resetting key data", "waiting for actor loaded:", "waiting for key register",
-    "ActorMenu: Show Screen HowToPlay", "waiting...", "TUTORIAL CONTROLLER: Activating Tutorial", "kill?",
+    "ActorMenu: Show Screen ", "ActorMenu: Hide Screen ", "waiting...", "TUTORIAL CONTROLLER: Activating Tutorial", "kill?",
     "kill kill kill", "on Disconnect", "TRIGGER CONTROLLER: Setting id", "ACTOR CONTROLLER: setting movement",
     "Quality Level: ", "Pendulor.verifySettings():: Fixed Timestep is set to ",
 };

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "app/play/Timeline.h"
+#include "app/play/VisibleScreen.h"
+#include "platform/core/GameObject.h"
 #include "app/play/actor/ManualHeadset.h"
 
 namespace cabin::play {
@@ -100,7 +102,13 @@ void ManualPilot::Print(const std::string& text) const {
 
 void ManualPilot::Prompt() const { Print("> "); }
 
-ScreenCard ManualPilot::CurrentCard() const { return ScreenCard::From(mScreen.widgets(), Timeline::ShownScreen(mDevice)); }
+ScreenCard ManualPilot::CurrentCard() const {
+    ScreenCard::OnView view;
+    view.screen = Timeline::ShownScreen(mDevice);
+    view.menu = OpenMenuObject(mDevice) != nullptr;
+    if (platform::GameObject* loading = LoadingScreenObject(mDevice)) view.loading = loading->Path();
+    return ScreenCard::Of(mScreen.widgets(), view);
+}
 
 void ManualPilot::Act() {
     if (mQuit) return;

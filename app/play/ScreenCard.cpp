@@ -60,8 +60,23 @@ ScreenCard ScreenCard::From(const std::vector<platform::WidgetInfo>& widgets, st
     return card;
 }
 
+ScreenCard ScreenCard::Of(const std::vector<platform::WidgetInfo>& widgets, const OnView& view) {
+    std::string title = view.screen;
+    if (view.menu) title = title.empty() ? "Menu" : title + " + Menu";
+    if (view.loading.empty()) return From(widgets, title);
+    auto loading = [&](const platform::WidgetInfo& w) { return w.path == view.loading || Within(w.path, view.loading); };
+    const bool other = std::any_of(widgets.begin(), widgets.end(), [&](const platform::WidgetInfo& w) {
+        return w.visible && !loading(w) && (w.kind == "Button" || w.kind == "InputField" || (w.kind == "Text" && !Blank(w.text)));
+    });
+    if (!other) return From(widgets, title.empty() ? "Loading" : title);
+    std::vector<platform::WidgetInfo> kept;
+    for (const auto& w : widgets)
+        if (!loading(w)) kept.push_back(w);
+    return From(kept, title);
+}
+
 std::string ScreenCard::Format() const {
-    std::string out = "+-- " + (title.empty() ? std::string("(no screen)") : title) + "\n";
+    std::string out = "+-- " + (title.empty() ? std::string("(nothing on view)") : title) + "\n";
     for (const auto& t : texts) out += "|  " + t + "\n";
     for (size_t i = 0; i < controls.size(); ++i) {
         const auto& c = controls[i];

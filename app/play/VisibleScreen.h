@@ -13,5 +13,9 @@ namespace cabin::play {
 std::string VisibleScreen(platform::Runtime& device);
 // The object of that screen (its texts and buttons are below it), or nullptr.
 platform::GameObject* VisibleScreenObject(platform::Runtime& device);
+// The VR player's menu when it is open (on the hand or in the world), or nullptr.
+platform::GameObject* OpenMenuObject(platform::Runtime& device);
+// The loading screen while it is up, or nullptr.
+platform::GameObject* LoadingScreenObject(platform::Runtime& device);
 
 }  // namespace cabin::play

@@ -172,11 +172,17 @@ map::MapOverlay OverlayOf(const Replay& replay, std::optional<double> at) {
             if (Flag(d, "open", false)) overlay.openDoors.push_back(id);
         }
     }
+    // Each device that heard a knock wrote it down: one device's count is the number of knocks.
+    std::string knocksHeardBy;
     for (const auto& e : replay.events) {
         const double time = e["time"].get<double>();
         if (at && time > *at) break;
         const std::string kind = MarkKind(e);
         if (kind.empty()) continue;
+        if (kind == "knock") {
+            if (knocksHeardBy.empty()) knocksHeardBy = Text(e, "device");
+            if (Text(e, "device") != knocksHeardBy) continue;
+        }
         map::OverlayMark mark{time, kind, MarkLabel(e, kind), {}};
         if (!e.contains("at") || !Position(e["at"], mark.at)) continue;
         overlay.marks.push_back(std::move(mark));

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/web/PageAudio.h"
-#include "app/web/XrFrame.h"
+#include "app/web/PageRequests.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -23,7 +23,6 @@ using nlohmann::json;
 
 namespace {
 constexpr size_t cMaxMessagesPerFrame = 32;
-constexpr size_t cMaxPathBytes = 512;
 
 // In doubles, so what is sent reads as written (0.8, not 0.800000011920929).
 double Round(double v, double step) { return std::round(v / step) / std::round(1 / step); }
@@ -91,21 +90,19 @@ void WebActor::Take() {
             ++mDropped;
             continue;
         }
-        const json j = json::parse(m.text, nullptr, false);
-        auto t = j.is_object() ? j.find("t") : j.end();
-        if (t != j.end() && *t == "tap") {
-            Tap(j);
+        const VrRequest request = ReadVrRequest(m.text, mLast);
+        if (request.kind == VrRequest::Kind::Tap) {
+            Tap(request.path);
             continue;
         }
-        if (!j.is_object() || t == j.end() || *t != "xr") {
+        if (request.kind == VrRequest::Kind::None) {
             ++mDropped;
             continue;
         }
-        std::string error;
-        if (!ReadXrFrame(j, mLast, error)) {
+        if (request.kind == VrRequest::Kind::BadFrame) {
             if (mDropped++ == 0) {
                 platform::Runtime::Scope scope(mDevice);
-                platform::Log::Warning("VR PAGE: dropped a frame whose " + error + " is out of range or malformed");
+                platform::Log::Warning("VR PAGE: dropped a frame whose " + request.error + " is out of range or malformed");
             }
             continue;
         }
@@ -128,21 +125,18 @@ void WebActor::Take() {
     mHadPage = open;
 }
 
-void WebActor::Tap(const json& message) {
+void WebActor::Tap(const std::string& path) {
     // A press of the trigger with the ray on a button of a panel the page was shown.
-    auto path = message.find("path");
-    if (path == message.end() || !path->is_string() || path->get_ref<const std::string&>().size() > cMaxPathBytes ||
-        !mShown.Allows(mShown.tappable, path->get<std::string>())) {
+    if (!mShown.Allows(mShown.tappable, path)) {
         ++mDropped;
         return;
     }
     platform::Runtime::Scope scope(mDevice);
-    if (platform::UiInput::Tap(path->get<std::string>()) != platform::UiInputResult::Delivered) {
+    if (platform::UiInput::Tap(path) != platform::UiInputResult::Delivered) {
         ++mDropped;
         return;
     }
-    const std::string& p = path->get_ref<const std::string&>();
-    Say("the page presses " + p.substr(p.rfind('/') == std::string::npos ? 0 : p.rfind('/') + 1));
+    Say("the page presses " + path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
 }
 
 void WebActor::Publish() {

@@ -56,7 +56,7 @@ public:
 
 private:
     void Take();
-    void Tap(const nlohmann::json& message);
+    void Tap(const std::string& path);
     void Publish();
     void Haptics();
     void Say(const std::string& line) {

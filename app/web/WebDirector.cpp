@@ -1,7 +1,5 @@
 #include "app/web/WebDirector.h"
 
-#include "platform/net/WireLimits.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/web/PageAudio.h"
+#include "app/web/PageRequests.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/UiInput.h"
 
@@ -18,22 +17,11 @@ using nlohmann::json;
 
 namespace {
 constexpr size_t cMaxMessagesPerFrame = 32;
-constexpr size_t cMaxPathBytes = 512;
-constexpr size_t cMaxTypedBytes = 256;
-constexpr float cMaxScrollPixels = 4000;
-constexpr double cMaxHeldSeconds = 30;
 constexpr size_t cMaxFingers = 4;
 
 std::string LastName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-const std::string* StringField(const json& j, const char* name, size_t cap) {
-    auto it = j.find(name);
-    if (it == j.end() || !it->is_string()) return nullptr;
-    const std::string& s = it->get_ref<const std::string&>();
-    return s.size() <= cap ? &s : nullptr;
 }
 
 }  // namespace
@@ -134,57 +122,41 @@ void WebDirector::Frame() {
 }
 
 void WebDirector::Apply(const PageMessage& message, const PageView& view) {
-    json j = json::parse(message.text, nullptr, false);
-    if (!message.controlling || !j.is_object() || !j.contains("t") || !j["t"].is_string()) {
+    DirectorRequest request;
+    if (!message.controlling || !ReadDirectorRequest(message.text, request)) {
         ++mDropped;
         return;
     }
-    const std::string& type = j["t"].get_ref<const std::string&>();
-    const std::string* path = StringField(j, "path", cMaxPathBytes);
+    const std::string& path = request.path;
     platform::Runtime::Scope scope(mDevice);
     platform::UiInputResult result = platform::UiInputResult::NotFound;
     std::string said;
-    if (type == "tap" && path && view.Allows(view.tappable, *path)) {
-        result = platform::UiInput::Tap(*path);
-        said = "the page taps " + LastName(*path);
-    } else if (type == "press" && path && view.Allows(view.tappable, *path)) {
+    using Kind = DirectorRequest::Kind;
+    if (request.kind == Kind::Tap && view.Allows(view.tappable, path)) {
+        result = platform::UiInput::Tap(path);
+        said = "the page taps " + LastName(path);
+    } else if (request.kind == Kind::Press && view.Allows(view.tappable, path)) {
         if (mPressed.size() >= cMaxFingers) mPressed.erase(mPressed.begin());
-        std::erase_if(mPressed, [&](const Pressed& p) { return p.path == *path; });
-        result = platform::UiInput::Press(*path);
-        if (result == platform::UiInputResult::Delivered) mPressed.push_back({*path, mDevice.time().unscaledTime});
-        said = "the page presses " + LastName(*path);
-    } else if (type == "release" && path) {
+        std::erase_if(mPressed, [&](const Pressed& p) { return p.path == path; });
+        result = platform::UiInput::Press(path);
+        if (result == platform::UiInputResult::Delivered) mPressed.push_back({path, mDevice.time().unscaledTime});
+        said = "the page presses " + LastName(path);
+    } else if (request.kind == Kind::Release) {
         // A lift always reaches the button it went down on, once the device has seen it held as
         // long as the page did.
-        auto it = std::find_if(mPressed.begin(), mPressed.end(), [&](const Pressed& p) { return p.path == *path; });
+        auto it = std::find_if(mPressed.begin(), mPressed.end(), [&](const Pressed& p) { return p.path == path; });
         if (it == mPressed.end()) {
             ++mDropped;
             return;
         }
-        auto heldIt = j.find("held");
-        double held = heldIt != j.end() && heldIt->is_number() ? heldIt->get<double>() : 0.0;
-        if (!std::isfinite(held)) held = 0;
-        held = std::clamp(held, 0.0, cMaxHeldSeconds);
-        auto clickIt = j.find("click");
-        const bool click = clickIt != j.end() && clickIt->is_boolean() && clickIt->get<bool>();
-        mLifts.push_back({*path, it->at + held, click});
+        mLifts.push_back({path, it->at + request.held, request.click});
         mPressed.erase(it);
         return;
-    } else if (type == "type" && path && view.Allows(view.typeable, *path)) {
-        const std::string* text = StringField(j, "text", cMaxTypedBytes);
-        if (!text || !platform::net::IsPrintableName(*text)) {
-            ++mDropped;
-            return;
-        }
-        result = platform::UiInput::Type(*path, *text);
-        said = "the page types \"" + *text + "\" into " + LastName(*path);
-    } else if (type == "scroll" && path && view.Allows(view.scrollable, *path)) {
-        auto number = [&](const char* name) {
-            auto it = j.find(name);
-            const double v = it != j.end() && it->is_number() ? it->get<double>() : 0.0;
-            return std::isfinite(v) ? static_cast<float>(std::clamp(v, -double(cMaxScrollPixels), double(cMaxScrollPixels))) : 0.0f;
-        };
-        result = platform::UiInput::Drag(*path, {number("dx"), number("dy")});
+    } else if (request.kind == Kind::Type && view.Allows(view.typeable, path)) {
+        result = platform::UiInput::Type(path, request.text);
+        said = "the page types \"" + request.text + "\" into " + LastName(path);
+    } else if (request.kind == Kind::Scroll && view.Allows(view.scrollable, path)) {
+        result = platform::UiInput::Drag(path, {request.dx, request.dy});
     } else {
         ++mDropped;
         return;

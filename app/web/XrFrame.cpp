@@ -1,6 +1,7 @@
 #include "app/web/XrFrame.h"
 
 #include <cmath>
+#include <limits>
 
 namespace cabin::web {
 
@@ -18,7 +19,8 @@ bool Numbers(const json& j, size_t count, float* out) {
     for (size_t i = 0; i < count; ++i) {
         if (!j[i].is_number()) return false;
         const double v = j[i].get<double>();
-        if (!std::isfinite(v)) return false;
+        // Past a float's range the conversion itself is undefined.
+        if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
         out[i] = static_cast<float>(v);
     }
     return true;

@@ -44,8 +44,19 @@ bool ReadStoredFile(const std::filesystem::path& file, std::string& text, std::s
     return true;
 }
 
-// Nesting past the cap (strings skipped) is refused before parsing, so no file can exhaust the stack.
-bool TooDeep(const std::string& text) {
+// "line L, column C" of a byte offset, for errors a person can find in the file.
+std::string Where(const std::string& text, size_t offset) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') ++line, column = 1;
+        else ++column;
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Nesting past the cap (strings skipped) is refused before parsing, so no file can exhaust the
+// stack: the offset of the first bracket past it, or npos.
+size_t TooDeepAt(const std::string& text) {
     int depth = 0;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -56,12 +67,37 @@ bool TooDeep(const std::string& text) {
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
-            if (++depth > cMaxSettingsDepth) return true;
+            if (++depth > cMaxSettingsDepth) return i;
         } else if (c == '}' || c == ']') {
             --depth;
         }
     }
-    return false;
+    return std::string::npos;
+}
+
+// Why the text is no settings file, naming where; empty when it is one.
+std::string WhyNotSettings(const std::string& text, nlohmann::json& json) {
+    if (const size_t at = TooDeepAt(text); at != std::string::npos)
+        return "nest deeper than " + std::to_string(cMaxSettingsDepth) + " levels at " + Where(text, at);
+    // The library's own words for what is wrong, without its place (said as a person counts)
+    // or the bytes it last read (the file's, unprintable perhaps).
+    auto words = [](std::string what) {
+        if (const auto colon = what.find("] "); colon != std::string::npos) what = what.substr(colon + 2);
+        if (const auto colon = what.find(": "); colon != std::string::npos && what.rfind("parse error", 0) == 0)
+            what = what.substr(colon + 2);
+        if (const auto read = what.find("; last read"); read != std::string::npos) what.resize(read);
+        return what;
+    };
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        return "are not JSON at " + Where(text, e.byte > 0 ? e.byte - 1 : 0) + " (" + words(e.what()) + ")";
+    } catch (const nlohmann::json::exception& e) {
+        // A number past what a double holds, and the like: the library names the token.
+        return "are not JSON (" + words(e.what()) + ")";
+    }
+    if (!json.is_object()) return std::string("hold a JSON ") + json.type_name() + ", expected an object of settings";
+    return {};
 }
 
 // Signed and unsigned JSON integers compared in their own types: 18446744073709551615 is no -1.
@@ -87,18 +123,27 @@ Settings::Settings(std::filesystem::path folder) {
     // What an interrupted save left behind; the file itself is still the last whole one.
     std::filesystem::remove(mFile.string() + ".tmp", ec);
     std::string text, problem;
+    const std::string backup = mFile.string() + ".bak";
     if (!ReadStoredFile(mFile, text, problem)) {
-        if (!problem.empty()) Log::Error("Stored settings in " + mFile.string() + " " + problem + "; starting with none.");
+        if (problem.empty()) return;
+        // A regular file too big to read is moved aside unread, so the next save loses nothing.
+        std::string kept;
+        if (std::filesystem::symlink_status(mFile, ec).type() == std::filesystem::file_type::regular) {
+            std::filesystem::remove(backup, ec);
+            ec.clear();
+            std::filesystem::rename(mFile, backup, ec);
+            kept = ec ? " (not moved aside: " + ec.message() + ")" : "; the file is kept as " + backup;
+        }
+        Log::Error("Stored settings in " + mFile.string() + " " + problem + "; starting with none" + kept + ".");
         return;
     }
-    auto json = TooDeep(text) ? nlohmann::json(nullptr) : nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        const std::string backup = mFile.string() + ".bak";
+    nlohmann::json json;
+    if (const std::string why = WhyNotSettings(text, json); !why.empty()) {
         // A link left as the backup would have the copy written through it, out of the folder.
         std::filesystem::remove(backup, ec);
         ec.clear();
         std::filesystem::copy_file(mFile, backup, std::filesystem::copy_options::overwrite_existing, ec);
-        Log::Error("Stored settings in " + mFile.string() + " are unreadable; starting with none" +
+        Log::Error("Stored settings in " + mFile.string() + " " + why + "; starting with none" +
                    (ec ? std::string(" (no copy kept: ") + ec.message() + ")." : "; the file is kept as " + backup + "."));
         return;
     }

@@ -36,4 +36,22 @@ bool SendPacket(ENetPeer* peer, uint8_t channel, const uint8_t* data, size_t siz
     return false;
 }
 
+size_t RecountWaitingData(ENetPeer* peer) {
+    if (peer->totalWaitingData == 0) return 0;
+    size_t bytes = 0;
+    auto add = [&bytes](ENetList& queue) {
+        for (ENetListIterator it = enet_list_begin(&queue); it != enet_list_end(&queue); it = enet_list_next(it)) {
+            const auto* command = reinterpret_cast<const ENetIncomingCommand*>(it);
+            if (command->packet) bytes += command->packet->dataLength;
+        }
+    };
+    for (size_t c = 0; peer->channels && c < peer->channelCount; ++c) {
+        add(peer->channels[c].incomingReliableCommands);
+        add(peer->channels[c].incomingUnreliableCommands);
+    }
+    add(peer->dispatchedCommands);
+    peer->totalWaitingData = bytes;
+    return bytes;
+}
+
 }  // namespace platform::net

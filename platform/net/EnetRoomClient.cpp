@@ -267,6 +267,7 @@ void EnetRoomClient::Service() {
     if (!mHost) return;
     PackOut();
     ENetEvent event;
+    if (mPeer) RecountWaitingData(mPeer);
     // A callback may disconnect (closing the host) or reconnect (a new host): stop then.
     uint64_t generation = mTransportGeneration;
     tServicingClient = this;

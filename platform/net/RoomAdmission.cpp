@@ -43,7 +43,7 @@ void RoomServerSettings::TrustLan() {
 }
 
 
-bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
+bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost, uint32_t connectId) {
     AddressState& state = Address(addressHost);
     if (!mBudgets->TakeConnectAttempt(addressHost, mNow)) {
         ++mStats.connectionsRefused;
@@ -54,21 +54,18 @@ bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
     }
     // A resent request of a handshake in progress is ENet's to ignore; anything else would be
     // one more slot for this address.
-    // Connections across every worker of the process, and this worker's handshakes.
-    int held = mBudgets->Held(addressHost), heldByBlock = mBudgets->HeldByBlock(addressHost);
     bool freeSlot = false;
-    const uint32_t block = RoomBudgets::BlockOf(addressHost);
-    for (ENetHost* h : mHosts) {
-        for (size_t i = 0; i < h->peerCount; ++i) {
-            const ENetPeer& peer = h->peers[i];
-            if (peer.state == ENET_PEER_STATE_DISCONNECTED) {
-                freeSlot = freeSlot || h == host;
-            } else if (peer.state != ENET_PEER_STATE_CONNECTED) {
-                held += peer.address.host == addressHost;
-                heldByBlock += RoomBudgets::BlockOf(peer.address.host) == block;
-            }
-        }
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        const ENetPeer& peer = host->peers[i];
+        if (peer.state == ENET_PEER_STATE_DISCONNECTED) freeSlot = true;
+        else if (peer.state != ENET_PEER_STATE_CONNECTED && peer.address.host == addressHost &&
+                 peer.address.port == host->receivedAddress.port && peer.connectID == connectId)
+            return true;
     }
+    // Connections and handshakes across every worker of the process: a burst of requests to
+    // several workers at once counts as one server's.
+    const int held = mBudgets->Held(addressHost, mNow), heldByBlock = mBudgets->HeldByBlock(addressHost, mNow);
+    const uint32_t block = RoomBudgets::BlockOf(addressHost);
     if (heldByBlock >= mSettings.maxConnectionsPerBlock) {
         ++mStats.connectionsRefused;
         WarnAddress(state, cWarnConnections,
@@ -88,6 +85,8 @@ bool RoomServer::AdmitConnectRequest(ENetHost* host, uint32_t addressHost) {
         if (host->peerCount >= mHostStates[h].capacity && !ReclaimWaitingRoom(h)) return false;
         GrowSlots(h);
     }
+    // Counted until it connects, or until the sweep would have dropped it unfinished.
+    mBudgets->Admitted(addressHost, mNow, mNow + mSettings.greetingTimeoutSeconds + 1.0);
     return true;
 }
 

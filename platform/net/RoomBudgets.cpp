@@ -45,22 +45,36 @@ bool RoomBudgets::TakeConnectAttempt(uint32_t host, double now) {
     return AddressEntry(host, now).connects.Take(now, mAttemptsPerSecond, mAttemptBurst);
 }
 
-int RoomBudgets::Held(uint32_t host) const {
-    std::lock_guard<std::mutex> lock(mMutex);
-    auto it = mAddresses.find(host);
-    return it == mAddresses.end() ? 0 : it->second.held;
+int RoomBudgets::Count(Entry& entry, double now) {
+    // Deadlines are pushed in order, give or take a sweep: the oldest go first.
+    while (!entry.handshakes.empty() && entry.handshakes.front() <= now) entry.handshakes.pop_front();
+    return entry.held + static_cast<int>(entry.handshakes.size());
 }
 
-int RoomBudgets::HeldByBlock(uint32_t host) const {
+int RoomBudgets::Held(uint32_t host, double now) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    auto it = mAddresses.find(host);
+    return it == mAddresses.end() ? 0 : Count(it->second, now);
+}
+
+int RoomBudgets::HeldByBlock(uint32_t host, double now) {
     std::lock_guard<std::mutex> lock(mMutex);
     auto it = mBlocks.find(BlockOf(host));
-    return it == mBlocks.end() ? 0 : it->second.held;
+    return it == mBlocks.end() ? 0 : Count(it->second, now);
+}
+
+void RoomBudgets::Admitted(uint32_t host, double now, double until) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    AddressEntry(host, now).handshakes.push_back(until);
+    BlockEntry(host, now).handshakes.push_back(until);
 }
 
 void RoomBudgets::Connected(uint32_t host, double now) {
     std::lock_guard<std::mutex> lock(mMutex);
-    ++AddressEntry(host, now).held;
-    ++BlockEntry(host, now).held;
+    for (Entry* entry : {&AddressEntry(host, now), &BlockEntry(host, now)}) {
+        if (!entry->handshakes.empty()) entry->handshakes.pop_front();
+        ++entry->held;
+    }
 }
 
 void RoomBudgets::Disconnected(uint32_t host) {
@@ -89,9 +103,11 @@ void RoomBudgets::SpendJoinFail(uint32_t host, double now) {
 
 void RoomBudgets::Forget(double now, double quietSeconds) {
     std::lock_guard<std::mutex> lock(mMutex);
-    auto quiet = [&](const auto& entry) { return entry.second.held == 0 && now - entry.second.lastSeen > quietSeconds; };
-    std::erase_if(mAddresses, quiet);
-    std::erase_if(mBlocks, quiet);
+    for (auto* table : {&mAddresses, &mBlocks})
+        for (auto it = table->begin(); it != table->end();) {
+            if (Count(it->second, now) == 0 && now - it->second.lastSeen > quietSeconds) it = table->erase(it);
+            else ++it;
+        }
 }
 
 size_t RoomBudgets::Tracked() const {

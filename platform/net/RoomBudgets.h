@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 
@@ -21,9 +22,12 @@ public:
 
     // A connection request from host: spends one of its attempts; false when none is left.
     bool TakeConnectAttempt(uint32_t host, double now);
-    // Connections held across the process by the address and by its network.
-    int Held(uint32_t host) const;
-    int HeldByBlock(uint32_t host) const;
+    // Connections held across the process by the address and by its network, with the
+    // handshakes any worker let in that have not ended yet.
+    int Held(uint32_t host, double now);
+    int HeldByBlock(uint32_t host, double now);
+    // A handshake let in: it counts as held until it connects or `until` (its deadline) passes.
+    void Admitted(uint32_t host, double now, double until);
     void Connected(uint32_t host, double now);
     void Disconnected(uint32_t host);
     // Failed joins: creates spend only the address's budget (names are drawn at random, so a
@@ -41,10 +45,12 @@ private:
         TokenBucket connects;
         TokenBucket joinFails;
         int held = 0;
+        std::deque<double> handshakes;  // when each handshake in progress stops counting
         double lastSeen = 0.0;
     };
     Entry& AddressEntry(uint32_t host, double now);
     Entry& BlockEntry(uint32_t host, double now);
+    static int Count(Entry& entry, double now);
 
     mutable std::mutex mMutex;
     double mAttemptsPerSecond, mAttemptBurst;

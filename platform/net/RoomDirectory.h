@@ -9,9 +9,9 @@
 //   load              sorted set: server id -> rooms it holds (the placement's order)
 //   room:REGION:NAME  the id of the server that holds the room, expires like a lease
 //
-// Calls are synchronous on the server's thread, with a short time-out: a directory that does
-// not answer is taken as down, and tried again at most once per retry interval, so games in
-// progress go on while it is away.
+// Calls are synchronous, with a short time-out: a directory that does not answer is taken as
+// down, and tried again at most once per retry interval. A room server makes them from a thread
+// of their own (DirectoryThread), so games in progress go on while it is away or paused.
 #pragma once
 
 #include <cstdint>

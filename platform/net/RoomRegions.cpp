@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/Protocol.h"
-#include "platform/net/RoomDirectory.h"
+#include "platform/net/DirectoryThread.h"
 #include "platform/net/RoomServerParts.h"
 #include "platform/net/WireReader.h"
 
@@ -53,13 +53,7 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
 
     MsgType refusal = create ? MsgType::CreateFailed : MsgType::JoinFailed;
     const char* verb = create ? "create" : "join";
-    auto refuse = [&](RoomError code, const std::string& message) {
-        session.joinTokens -= 1.0;
-        SpendJoinFail(session);
-        Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": " + message);
-        protocol::WriteRefused(Out(session), refusal, code, message);
-        return true;
-    };
+    auto refuse = [&](RoomError code, const std::string& message) { return Refuse(session, create, name, code, message); };
 
     // Refill the failed-attempt budget, then refuse outright while it is spent.
     const double now = mNow;
@@ -97,23 +91,12 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
         const bool local = mRooms.count(key) > 0;
         if (create && local) return refuse(RoomError::RoomAlreadyExists, "A room named " + std::string(name) + " already exists");
         if (!local) {
-            const RoomDirectory::Place place = create ? mDirectory->Claim(session.region, name) : mDirectory->Find(session.region, name);
-            switch (place.outcome) {
-                case RoomDirectory::Outcome::Here: break;
-                case RoomDirectory::Outcome::Elsewhere: MoveToServer(session, create, place.host, place.port, name); return true;
-                case RoomDirectory::Outcome::Taken:
-                    return refuse(RoomError::RoomAlreadyExists, "A room named " + std::string(name) + " already exists");
-                case RoomDirectory::Outcome::Missing:
-                    return refuse(RoomError::RoomDoesNotExist, "Room " + std::string(name) + " does not exist");
-                case RoomDirectory::Outcome::Down: {
-                    // Not the player's fault: no failed attempt is counted.
-                    ++mStats.directoryBusy;
-                    const std::string message = "the room service is busy, try again";
-                    Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": " + message);
-                    protocol::WriteRefused(Out(session), refusal, RoomError::ServiceBusy, message);
-                    return true;
-                }
-            }
+            // The answer comes later (ServeDirectoryAnswers): this thread never waits for it.
+            if (session.directoryTicket != 0) return refuse(RoomError::NotReady, "A request is on its way already");
+            const uint64_t ticket = create ? mDirectory->Claim(session.region, name) : mDirectory->Find(session.region, name);
+            session.directoryTicket = ticket;
+            mDirectoryWaits[ticket] = DirectoryWait{&session, create, session.region, std::string(name), maxPlayers};
+            return true;
         }
     } else if (mWorkerPorts.size() > 1) {
         const size_t worker = WorkerOf(session.region, name, mWorkerPorts.size());
@@ -126,6 +109,78 @@ bool RoomServer::OnCreateOrJoin(Session& session, bool create, const uint8_t* da
         }
     }
 
+    return MakeOrJoin(session, create, name, maxPlayers);
+}
+
+bool RoomServer::Refuse(Session& session, bool create, std::string_view name, RoomError code, const std::string& message) {
+    const char* verb = create ? "create" : "join";
+    if (code == RoomError::ServiceBusy) {
+        // Not the player's fault: no failed attempt is counted.
+        ++mStats.directoryBusy;
+    } else {
+        session.joinTokens -= 1.0;
+        SpendJoinFail(session);
+    }
+    Report(session, std::string("refused ") + verb + " of room " + std::string(name) + ": " + message);
+    protocol::WriteRefused(Out(session), create ? MsgType::CreateFailed : MsgType::JoinFailed, code, message);
+    return true;
+}
+
+void RoomServer::Placed(Session& session, bool create, std::string_view name, int maxPlayers, const RoomDirectory::Place& place) {
+    switch (place.outcome) {
+        case RoomDirectory::Outcome::Here: MakeOrJoin(session, create, name, maxPlayers); return;
+        case RoomDirectory::Outcome::Elsewhere: MoveToServer(session, create, place.host, place.port, name); return;
+        case RoomDirectory::Outcome::Taken:
+            Refuse(session, create, name, RoomError::RoomAlreadyExists, "A room named " + std::string(name) + " already exists");
+            return;
+        case RoomDirectory::Outcome::Missing:
+            Refuse(session, create, name, RoomError::RoomDoesNotExist, "Room " + std::string(name) + " does not exist");
+            return;
+        case RoomDirectory::Outcome::Down:
+            Refuse(session, create, name, RoomError::ServiceBusy, "the room service is busy, try again");
+            return;
+    }
+}
+
+void RoomServer::ServeDirectoryAnswers() {
+    std::vector<DirectoryThread::Answer> answers;
+    std::vector<DirectoryThread::Name> lost;
+    mDirectory->Take(answers, lost);
+    for (const DirectoryThread::Answer& answer : answers) {
+        auto it = mDirectoryWaits.find(answer.ticket);
+        if (it == mDirectoryWaits.end()) continue;
+        DirectoryWait wait = std::move(it->second);
+        mDirectoryWaits.erase(it);
+        Session* session = wait.session;
+        if (!session || session->closing || session->directoryTicket != answer.ticket) {
+            // Its asker left meanwhile: a name claimed for it is free again.
+            if (wait.create && answer.place.outcome == RoomDirectory::Outcome::Here) mDirectory->Release(wait.region, wait.name);
+            continue;
+        }
+        session->directoryTicket = 0;
+        if (session->room || session->region != wait.region) {
+            if (wait.create && answer.place.outcome == RoomDirectory::Outcome::Here) mDirectory->Release(wait.region, wait.name);
+            continue;
+        }
+        Placed(*session, wait.create, wait.name, wait.maxPlayers, answer.place);
+        if (wait.create && answer.place.outcome == RoomDirectory::Outcome::Here && !mRooms.count(RoomKey(wait.region, wait.name)))
+            mDirectory->Release(wait.region, wait.name);  // claimed, then refused here after all
+    }
+    for (const auto& [region, name] : lost) {
+        auto it = mRooms.find(RoomKey(region, name));
+        if (it == mRooms.end()) continue;
+        ++mStats.roomsLost;
+        Log::Warning("Rooms: room " + name + " [" + region + "] is held by another server now; closing it here");
+        // Kicking the last member closes the room.
+        const std::vector<Session*> members = it->second->members;
+        for (Session* member : members)
+            Kick(*member, static_cast<uint32_t>(protocol::WireDisconnect::Shutdown), "its room is held by another server now");
+    }
+}
+
+bool RoomServer::MakeOrJoin(Session& session, bool create, std::string_view name, int maxPlayers) {
+    auto refuse = [&](RoomError code, const std::string& message) { return Refuse(session, create, name, code, message); };
+    const std::string key = RoomKey(session.region, name);
     auto it = mRooms.find(key);
     Room* room = nullptr;
     if (create) {
@@ -227,23 +282,6 @@ void RoomServer::MoveToServer(Session& session, bool create, const std::string& 
     } else {
         protocol::WriteRefused(Out(session), create ? MsgType::CreateFailed : MsgType::JoinFailed, RoomError::NotReady,
                                "Room " + std::string(name) + " is on another server; update the game to join it");
-    }
-}
-
-void RoomServer::RenewDirectory() {
-    if (!mDirectory->Due(mNow)) return;
-    std::vector<std::pair<std::string, std::string>> held;
-    held.reserve(mRooms.size());
-    for (const auto& [key, room] : mRooms) held.emplace_back(room->region, room->info.name);
-    for (const auto& [region, name] : mDirectory->Renew(mNow, held)) {
-        auto it = mRooms.find(RoomKey(region, name));
-        if (it == mRooms.end()) continue;
-        ++mStats.roomsLost;
-        Log::Warning("Rooms: room " + name + " [" + region + "] is held by another server now; closing it here");
-        // Kicking the last member closes the room.
-        const std::vector<Session*> members = it->second->members;
-        for (Session* member : members)
-            Kick(*member, static_cast<uint32_t>(protocol::WireDisconnect::Shutdown), "its room is held by another server now");
     }
 }
 

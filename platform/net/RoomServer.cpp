@@ -24,7 +24,7 @@
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/RoomBudgets.h"
-#include "platform/net/RoomDirectory.h"
+#include "platform/net/DirectoryThread.h"
 #include "platform/net/RoomServerParts.h"
 
 namespace platform::net {
@@ -44,9 +44,9 @@ constexpr double cForgetAddressSeconds = 120.0;
 // The server whose hosts this thread is servicing, for ENet's datagram hook.
 thread_local RoomServer* tServicing = nullptr;
 
-// The data a connection request carries (the client's cookie), read from the datagram's
-// CONNECT command; false when the datagram holds no such command.
-bool ConnectRequestData(const uint8_t* data, size_t size, enet_uint16 header, uint32_t& out) {
+// The data a connection request carries (the client's cookie) and its connection id, read from
+// the datagram's CONNECT command; false when the datagram holds no such command.
+bool ConnectRequestData(const uint8_t* data, size_t size, enet_uint16 header, uint32_t& out, uint32_t& connectId) {
     size_t at = (header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime);
     if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;  // our hosts never compress
     if (size < at + sizeof(ENetProtocolConnect)) return false;
@@ -54,6 +54,7 @@ bool ConnectRequestData(const uint8_t* data, size_t size, enet_uint16 header, ui
     std::memcpy(&connect, data + at, sizeof connect);
     if ((connect.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
     out = ENET_NET_TO_HOST_32(connect.data);
+    connectId = connect.connectID;
     return true;
 }
 
@@ -190,9 +191,9 @@ bool RoomServer::StartDirectory() {
     settings.port = mPorts.front();
     settings.leaseSeconds = mSettings.directoryLeaseSeconds;
     settings.renewSeconds = std::max(0.05, mSettings.directoryLeaseSeconds / 3.0);
-    mDirectory = std::make_unique<RoomDirectory>(settings);
+    settings.timeoutMs = mSettings.directoryTimeoutMs;
     // Unreachable now is no reason not to start: it is tried again each second.
-    mDirectory->Renew(NowSeconds(), {});
+    mDirectory = std::make_unique<DirectoryThread>(settings);
     return true;
 }
 
@@ -235,6 +236,7 @@ void RoomServer::CloseHosts(bool notify) {
     mHandshakeSeen.clear();
     mHostStates.clear();
     mDirectory.reset();
+    mDirectoryWaits.clear();
     mStats.peersConnected = 0;
     mStats.rooms = 0;
 }
@@ -321,7 +323,7 @@ void RoomServer::Poll(uint32_t waitMs) {
         mNextSweep = mNow + cSweepIntervalSeconds;
         Sweep();
     }
-    if (mDirectory) RenewDirectory();
+    if (mDirectory) ServeDirectoryAnswers();
     FlushAll();
 }
 
@@ -367,13 +369,13 @@ int RoomServer::Intercept(ENetHost* host, ENetEvent*) {
     // Only a datagram for no peer yet can open a connection; the rest ENet checks itself. It
     // gets a slot only with a cookie made for its sender: a forged source never saw one.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
-    uint32_t cookie = 0;
-    if (!ConnectRequestData(host->receivedData, host->receivedDataLength, ENET_NET_TO_HOST_16(word), cookie) ||
+    uint32_t cookie = 0, connectId = 0;
+    if (!ConnectRequestData(host->receivedData, host->receivedDataLength, ENET_NET_TO_HOST_16(word), cookie, connectId) ||
         !server->mCookies->Check(host->receivedAddress.host, host->receivedAddress.port, cookie, server->mNow)) {
         ++server->mStats.connectsWithoutCookie;
         return 1;
     }
-    return server->AdmitConnectRequest(host, host->receivedAddress.host) ? 0 : 1;
+    return server->AdmitConnectRequest(host, host->receivedAddress.host, connectId) ? 0 : 1;
 }
 
 void RoomServer::AnswerChallenge(ENetHost* host) {
@@ -416,6 +418,7 @@ void RoomServer::Sweep() {
         std::vector<double>& seen = mHandshakeSeen[h];
         for (size_t i = 0; i < host->peerCount; ++i) {
             ENetPeer* peer = &host->peers[i];
+            RecountWaitingData(peer);
             if (!InHandshake(*peer)) {
                 seen[i] = 0.0;
             } else if (seen[i] == 0.0) {
@@ -500,6 +503,7 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             }
             RemoveFromRoom(*session);
             std::erase(mDirty, session);
+            if (auto wait = mDirectoryWaits.find(session->directoryTicket); wait != mDirectoryWaits.end()) wait->second.session = nullptr;
             event.peer->data = nullptr;
             mBudgets->Disconnected(session->addressHost);
             delete session;
@@ -507,6 +511,9 @@ void RoomServer::HandleEvent(ENetEvent& event) {
             return;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
+            // ENet's count of what waits unread drifts up (RecountWaitingData): mended here
+            // long before it shuts the peer out, and by the sweep for a peer shut out already.
+            if (event.peer->totalWaitingData > event.peer->host->maximumWaitingData / 2) RecountWaitingData(event.peer);
             auto* session = static_cast<Session*>(event.peer->data);
             if (session && !session->closing) HandlePacket(*session, event.packet->data, event.packet->dataLength);
             enet_packet_destroy(event.packet);

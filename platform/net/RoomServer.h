@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/net/ConnectChallenge.h"
+#include "platform/net/RoomDirectory.h"
 #include "platform/net/RoomTypes.h"
 #include "platform/net/TokenBucket.h"
 #include "platform/net/WireLimits.h"
@@ -48,7 +49,7 @@ class RoomBudgets;
 namespace rooms {
 class LineBudget;
 }
-class RoomDirectory;
+class DirectoryThread;
 
 struct RoomServerSettings {
     std::string bindAddress = "127.0.0.1";
@@ -143,6 +144,7 @@ struct RoomServerSettings {
     // when empty; needed when binding every address).
     std::string advertise;
     double directoryLeaseSeconds = 3.0;
+    uint32_t directoryTimeoutMs = 250;  // a directory call's answer: past it, the directory is down
 
     // Lifts the per-address budgets, for venues where many players share one address.
     void TrustLan();
@@ -237,12 +239,19 @@ private:
     void RemoveFromRoom(Session& session);
     // Sends a create or join on to the server that holds (or is to make) its room.
     void MoveToServer(Session& session, bool create, const std::string& host, uint16_t port, std::string_view name);
-    // Renews the directory lease; closes the rooms whose names another server holds now.
-    void RenewDirectory();
+    // The directory's answers: the creates and joins that waited for them go on; the rooms
+    // whose names another server holds now are closed.
+    void ServeDirectoryAnswers();
+    // A create or join as the directory placed it: made or joined here, moved on, or refused.
+    void Placed(Session& session, bool create, std::string_view name, int maxPlayers, const RoomDirectory::Place& place);
+    // The room made or joined here, or the refusal.
+    bool MakeOrJoin(Session& session, bool create, std::string_view name, int maxPlayers);
+    // Refuses a create or join; a failed attempt unless the directory was away.
+    bool Refuse(Session& session, bool create, std::string_view name, RoomError code, const std::string& message);
     void Kick(Session& session, uint32_t code, const std::string& why);
     static int Intercept(_ENetHost* host, _ENetEvent* event);
     // A datagram that asks for a new connection; false to drop it unseen by ENet.
-    bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost);
+    bool AdmitConnectRequest(_ENetHost* host, uint32_t addressHost, uint32_t connectId);
     // A full host gives back the slot of the oldest room still waiting for its second player
     // (its owner is told why); false when no room waits.
     bool ReclaimWaitingRoom(size_t host);
@@ -291,7 +300,9 @@ private:
     TokenBucket mChallengeAnswers;
     size_t mWorker = 0;
     std::unordered_map<std::string, std::unique_ptr<Room>> mRooms;  // region + '\0' + name
-    std::unique_ptr<RoomDirectory> mDirectory;
+    std::unique_ptr<DirectoryThread> mDirectory;
+    struct DirectoryWait;
+    std::unordered_map<uint64_t, DirectoryWait> mDirectoryWaits;  // by ticket
     std::string mAdvertised;  // this server's host as the directory tells clients
     std::vector<Session*> mDirty;  // sessions with queued output
     std::unordered_map<uint32_t, std::unique_ptr<AddressState>> mAddresses;  // warnings said per address

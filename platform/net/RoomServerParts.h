@@ -49,6 +49,16 @@ struct RoomServer::Session {
     // unanswered, so refusing costs the server less than asking costs the sender.
     double lastRefusalAnswered = -1e9;
     TokenBucket overBudget;
+    uint64_t directoryTicket = 0;  // a create or join waiting for the directory (0: none)
+};
+
+// A create or join waiting for the directory's answer; session is null once it is gone.
+struct RoomServer::DirectoryWait {
+    Session* session = nullptr;
+    bool create = false;
+    std::string region;
+    std::string name;
+    int maxPlayers = 0;
 };
 
 // What this worker said about an address (its budgets are the process's: RoomBudgets).

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CabinProcess.h"
 #include "support/TempContent.h"
@@ -122,4 +126,39 @@ TEST(CommandLine, ACleanPlayPrintsNoWarningsAndVerboseLinesNameDeviceAndTime) {
     EXPECT_EQ(verbose.exitCode, 0) << verbose.output;
     EXPECT_TRUE(verbose.Says("[info] actor 0.011 s: ")) << verbose.output;
     EXPECT_TRUE(verbose.Says("[info] director ")) << verbose.output;
+}
+
+// A broken replay stops cabin map with one line naming the file and why, and exit status 1; a
+// device or a FIFO is refused without reading it.
+TEST(CommandLine, EveryBrokenReplayStopsTheMapWithOneErrorAndExitOne) {
+    testing_support::TempContent folder;
+    const std::string header = R"({"t":"header","format":"cabin-replay","version":1})";
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"type.jsonl", R"({"t":5})"},
+        {"blank.jsonl", "\n\n\n"},
+        {"far.jsonl", header + "\n" + R"({"t":"sample","time":1,"head":{"p":[1e39,1.7,-1e39]}})"},
+        {"backwards.jsonl", header + "\n" + R"({"t":"sample","time":2,"head":{"p":[0,1.7,0]}})" + "\n" +
+                                R"({"t":"sample","time":1,"head":{"p":[0,1.7,0]}})"},
+        {"cut.jsonl", header + "\n" + R"({"t":"sample","time":1,"head":{"p":[0,1.7,0]})"},
+    };
+    std::vector<std::string> paths;
+    for (const auto& f : files) {
+        const auto path = folder.root() / f.name;
+        std::ofstream(path) << f.text;
+        paths.push_back(path.string());
+    }
+    const auto fifo = folder.root() / "fifo.jsonl";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo.string());
+    paths.push_back("/dev/zero");
+    for (const std::string& path : paths) {
+        const auto r = RunCabin("map --replay '" + path + "' --out '" + (folder.root() / "map.svg").string() + "'");
+        EXPECT_EQ(r.exitCode, 1) << path << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("cabin map: " + path + ":", 0), 0u) << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+        EXPECT_FALSE(std::filesystem::exists(folder.root() / "map.svg")) << path;
+    }
 }

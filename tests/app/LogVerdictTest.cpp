@@ -17,6 +17,10 @@ TEST(LogVerdict, SaysNoProblemsOrNamesWhatToRead) {
         {{{LogLevel::Warning, "spawning key 0"}, {LogLevel::Warning, "kill kill kill"}, {LogLevel::Info, "Quality Level: 2"}},
          {{LogLevel::Warning, "registered keys"}},
          "no problems (3 warnings are the game's usual notices)"},
+        // A person opening the VR menu's pages is playing, not meeting a problem.
+        {{{LogLevel::Warning, "ActorMenu: Show Screen Controls"}, {LogLevel::Warning, "ActorMenu: Hide Screen HowToPlay"}},
+         {},
+         "no problems (2 warnings are the game's usual notices)"},
         {{{LogLevel::Warning, "spawning key 0"}, {LogLevel::Warning, "Cannot find light object called nope"},
           {LogLevel::Warning, "Cannot find light object called nope"}},
          {{LogLevel::Error, "Scene 'Cabin' couldn't be loaded"}},

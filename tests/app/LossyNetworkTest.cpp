@@ -1,13 +1,13 @@
 // Whole games over networks like a home's: the room server and each household (`cabin play
 // --server`, both devices in one process) in network namespaces of their own, joined by a
-// bridge, with 5% of datagrams lost each way and round trips of 80 +- 20 ms
+// bridge, with 5% of datagrams lost each way, round trips of 80 +- 20 ms, or both
 // (scripts/netfault.sh), and a partition of ten seconds. Skipped where the machine does not
 // allow namespaces.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -72,11 +72,13 @@ void ExpectBothAgree(const std::string& out, bool won) {
 TEST(LossyNetwork, WholeGamesAreWonAndLostWithLossDelayAndAPartition) {
     if (!std::filesystem::exists(cabin::test::CabinExecutable())) GTEST_SKIP() << "cabin executable not built";
     FaultNetwork net;
-    if (std::string why = net.Up("srv homea homeb homec"); !why.empty()) GTEST_SKIP() << why;
+    if (std::string why = net.Up("srv homea homeb homec homed"); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(net.Do("loss", "homea 5"));
     ASSERT_TRUE(net.Do("loss", "homeb 5"));
     ASSERT_TRUE(net.Do("delay", "homeb 40 10"));
     ASSERT_TRUE(net.Do("delay", "homec 40 10"));
+    ASSERT_TRUE(net.Do("loss", "homed 5"));
+    ASSERT_TRUE(net.Do("delay", "homed 40 10"));
     const auto folder = std::filesystem::temp_directory_path() / ("cabin-lossy-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
 
@@ -89,11 +91,13 @@ TEST(LossyNetwork, WholeGamesAreWonAndLostWithLossDelayAndAPartition) {
     lose.push_back("--lose");
     CabinChild won(play, folder / "won.log", net.On("homea"));    // 5% lost each way
     CabinChild lost(lose, folder / "lost.log", net.On("homeb"));  // and 80 +- 20 ms
-    CabinChild cut(play, folder / "cut.log", net.On("homec"));    // 80 +- 20 ms, then cut off
+    CabinChild cut(lose, folder / "cut.log", net.On("homec"));    // 80 +- 20 ms, then cut off
+    // Both at once, won: the VR side holds a key or the torch for most of the game, a reliable
+    // call every frame, and ENet's count of what waits unread used to shut the server's end out.
+    CabinChild both(play, folder / "both.log", net.On("homed"));
 
     // Mid-game, the third household is cut off for ten seconds: both its devices go back to the
-    // warning. The autopilots do not play on after a lost connection, so the same players
-    // start again once the link is back, and play a whole game.
+    // warning and, once the link is back, the same players play a whole new game.
     ASSERT_TRUE(cut.WaitFor("actor     state GameLoop", seconds(240))) << cut.Output();
     ASSERT_TRUE(net.Do("cut", "homec"));
     const auto cutAt = std::chrono::steady_clock::now();
@@ -112,12 +116,13 @@ TEST(LossyNetwork, WholeGamesAreWonAndLostWithLossDelayAndAPartition) {
     if (!healed) ASSERT_TRUE(net.Do("heal", "homec"));
     EXPECT_GE(Count(cut.Output(), "actor     state Warning"), 2u) << cut.Output();
     EXPECT_GE(Count(cut.Output(), "director  state Warning"), 2u) << cut.Output();
-    cut.Signal(SIGKILL);
-    cut.Wait(seconds(5));
-    CabinChild again(lose, folder / "again.log", net.On("homec"));
-    EXPECT_EQ(again.Wait(seconds(240)), 0) << again.Output();
-    EXPECT_NE(again.Output().find("play: 1 game played, each lost"), std::string::npos) << again.Output();
-    ExpectBothAgree(again.Output(), false);
+    EXPECT_EQ(cut.Wait(seconds(240)), 0) << cut.Output();
+    const std::string again = cut.Output();
+    EXPECT_NE(again.find("play: 1 game played, each lost"), std::string::npos) << again;
+    // What both devices tell of the new game, after each was sent back.
+    const size_t actorBack = again.rfind("actor     state Warning ("), directorBack = again.rfind("director  state Warning (");
+    const bool bothBack = actorBack != std::string::npos && directorBack != std::string::npos;
+    ExpectBothAgree(bothBack ? again.substr(std::min(actorBack, directorBack)) : again, false);
 
     EXPECT_EQ(lost.Wait(seconds(240)), 0) << lost.Output();
     EXPECT_NE(lost.Output().find("play: 1 game played, each lost"), std::string::npos) << lost.Output();
@@ -126,5 +131,10 @@ TEST(LossyNetwork, WholeGamesAreWonAndLostWithLossDelayAndAPartition) {
     EXPECT_EQ(won.Wait(seconds(400)), 0) << won.Output();
     EXPECT_NE(won.Output().find("play: 1 game played, each won"), std::string::npos) << won.Output();
     ExpectBothAgree(won.Output(), true);
+
+    EXPECT_EQ(both.Wait(seconds(400)), 0) << both.Output();
+    EXPECT_NE(both.Output().find("play: 1 game played, each won"), std::string::npos) << both.Output();
+    EXPECT_EQ(Count(both.Output(), "state Warning ("), 0u) << both.Output();  // never sent back
+    ExpectBothAgree(both.Output(), true);
     std::filesystem::remove_all(folder);
 }

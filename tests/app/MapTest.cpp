@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -204,6 +205,121 @@ TEST(MapSvg, RepeatedScaresShareALabelAndKeysAreDrawnOverThem) {
     EXPECT_GT(svg.find("class=\"mark key\""), svg.rfind("class=\"mark scare\""));
 }
 
+// A camera's cone ends at the first wall standing in its view; a low wall, a wall behind it and
+// the wall it is fixed in hide nothing.
+TEST(FloorPlan, ACamerasViewStopsAtTheFirstWallInIt) {
+    using cabin::map::Footprint;
+    using cabin::map::Point;
+    auto wall = [](float z, float top) {
+        Footprint f;
+        f.kind = ShapeKind::Wall;
+        f.corners = {Point{-2, z - 0.1f}, Point{2, z - 0.1f}, Point{2, z + 0.1f}, Point{-2, z + 0.1f}};
+        f.top = top;
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Footprint> walls;
+        float yaw;
+        Point at;
+        float farthest;  // of the cone's points from the camera
+    };
+    const std::vector<Case> cases = {
+        {"a wall 2 m ahead", {wall(2, 2.5f)}, 0, {0, 0}, 1.9f / std::cos(0.0174533f * 20)},
+        {"the nearer of two walls", {wall(3, 2.5f), wall(1, 2.5f)}, 0, {0, 0}, 0.9f / std::cos(0.0174533f * 20)},
+        {"a low wall is looked over", {wall(2, 1.0f)}, 0, {0, 0}, 4},
+        {"a wall behind the camera", {wall(-1, 2.5f)}, 0, {0, 0}, 4},
+        {"the wall the camera is fixed in", {wall(0, 2.5f)}, 0, {0, 0.05f}, 4},
+    };
+    for (const Case& c : cases) {
+        cabin::map::FloorPlan plan;
+        plan.shapes = c.walls;
+        cabin::map::Place camera;
+        camera.kind = "camera";
+        camera.at = c.at;
+        camera.yaw = c.yaw;
+        camera.fieldOfView = 40;
+        camera.range = 4;
+        const auto cone = cabin::map::ViewCone(plan, camera);
+        ASSERT_GE(cone.size(), 3u) << c.what;
+        float farthest = 0;
+        for (const Point& p : cone) farthest = std::max(farthest, std::hypot(p.x - c.at.x, p.z - c.at.z));
+        EXPECT_NEAR(farthest, c.farthest, 0.02f) << c.what;
+    }
+}
+
+// The path begins where the play set first stands the player (not with a jump from where the
+// rig waited), and a player caught in the pit is drawn in it, not where the death camera looks
+// from; two devices hearing the same two knocks make "knock ×2".
+TEST(MapSvg, ThePathStartsWherePlacedAndTheCaughtPlayerIsInThePit) {
+    Hut hut;
+    Runtime::Scope scope(hut.rt);
+    const auto plan = cabin::map::ReadFloorPlan(*hut.scene);
+    std::string replayText = R"({"t":"header","format":"cabin-replay","version":1,"scene":"Hut"})"
+                             "\n";
+    double t = 0;
+    auto sample = [&](float x, float z) {
+        replayText += R"({"t":"sample","time":)" + std::to_string(t) + R"(,"head":{"p":[)" + std::to_string(x) + ",1.6," +
+                      std::to_string(z) + "]}}\n";
+        t += 0.1;
+    };
+    auto event = [&](const std::string& fields) {
+        replayText += R"({"t":"event","time":)" + std::to_string(t - 0.05) + "," + fields + "}\n";
+    };
+    for (int i = 0; i < 5; ++i) sample(0, 0);  // the rig waits at the origin
+    for (int i = 0; i <= 10; ++i) sample(2 + 0.4f * i, 1 + 0.16f * i);  // placed, then walks to the pit's edge
+    event(R"("device":"actor","kind":"knock","at":[6,1.6,2.6])");
+    event(R"("device":"director","kind":"knock","at":[6,1.6,2.6])");
+    event(R"("device":"actor","kind":"knock","at":[6,1.6,2.6])");
+    event(R"("device":"director","kind":"knock","at":[6,1.6,2.6])");
+    sample(7, 1.0f);  // the death camera's view
+    event(R"("device":"actor","kind":"end","result":"ActorLost","at":[7,1.6,1.0])");
+    sample(7, 1.0f);
+    std::istringstream in(replayText);
+    cabin::replay::Replay replay;
+    std::string error;
+    ASSERT_TRUE(cabin::replay::ParseReplay(in, "lost.jsonl", replay, error)) << error;
+    const auto overlay = cabin::replay::OverlayOf(replay, std::nullopt);
+    const std::string svg = cabin::map::DrawMapSvg(plan, &overlay);
+
+    EXPECT_EQ(Occurrences(svg, "class=\"jump\""), 0u) << "neither the placement nor the death camera is drawn as a walk's jump";
+    EXPECT_EQ(Occurrences(svg, "class=\"step\""), 10u);
+    EXPECT_EQ(Occurrences(svg, ">knock ×2</text>"), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"mark knock\""), 2u);
+
+    std::smatch pit, caught;
+    ASSERT_TRUE(std::regex_search(svg, pit, std::regex("class=\"death\"[^>]*>")));
+    const std::string pitPolygon = svg.substr(svg.rfind("<polygon points=\"", pit.position(0)));
+    std::regex number("(-?[0-9.]+),(-?[0-9.]+)");
+    double cx = 0, cy = 0;
+    int corners = 0;
+    const std::string points = pitPolygon.substr(17, pitPolygon.find('"', 17) - 17);
+    for (auto it = std::sregex_iterator(points.begin(), points.end(), number); it != std::sregex_iterator(); ++it, ++corners)
+        cx += std::stod((*it)[1]), cy += std::stod((*it)[2]);
+    ASSERT_EQ(corners, 4);
+    ASSERT_TRUE(std::regex_search(svg, caught, std::regex("class=\"mark lost\"><title>[^<]*</title><circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\"")));
+    EXPECT_NEAR(std::stod(caught[1]), cx / 4, 1.0);
+    EXPECT_NEAR(std::stod(caught[2]), cy / 4, 1.0);
+}
+
+// Merging repeated moments finds the first one of a label nearby among a few neighbours: many
+// marks, each of many labels fired again and again in its own place, and each label once.
+TEST(MapSvg, ManyRepeatedMarksMergeIntoOneLabelEach) {
+    cabin::map::FloorPlan plan;
+    plan.max = {60, 60};
+    cabin::map::MapOverlay overlay;
+    overlay.path = {{0.0, {0, 0}, 0}, {1.0, {0.5f, 0}, 0}};
+    constexpr int cSpots = 400, cRepeats = 100;
+    for (int r = 0; r < cRepeats; ++r)
+        for (int spot = 0; spot < cSpots; ++spot)
+            overlay.marks.push_back({0.5, "scare", "S" + std::to_string(spot % 40),
+                                     {3.0f * (spot % 20) + 0.01f * (r % 7), 3.0f * (spot / 20) + 0.01f * (r % 5)}});
+    const std::string svg = cabin::map::DrawMapSvg(plan, &overlay);
+    EXPECT_EQ(Occurrences(svg, "class=\"mark scare\""), size_t(cSpots) * cRepeats);
+    EXPECT_EQ(Occurrences(svg, " ×100</text>"), size_t(cSpots));
+    EXPECT_EQ(Occurrences(svg, ">S7 ×100</text>"), size_t(cSpots / 40));
+}
+
 // The game's own cabin: every collider footprint, door, key place and camera is drawn once, and
 // each room's name sits on its own floor, clear of the other rooms.
 TEST(MapSvg, TheAuthoredCabinDrawsEachPieceOnceAndNamesEachRoomOnItsOwnFloor) {
@@ -221,6 +337,33 @@ TEST(MapSvg, TheAuthoredCabinDrawsEachPieceOnceAndNamesEachRoomOnItsOwnFloor) {
     EXPECT_EQ(Occurrences(svg, "class=\"key\""), 11u);
     EXPECT_EQ(Occurrences(svg, "class=\"camera\""), 6u);
     EXPECT_EQ(Occurrences(svg, "class=\"exit\""), 1u);
+    EXPECT_EQ(plan.Count("padlock"), 2u) << "the kitchen's and the bedroom's";
+    EXPECT_EQ(Occurrences(svg, "class=\"padlock\""), 0u) << "no door is locked before a game";
+    EXPECT_EQ(Occurrences(svg, ">kit (torch, map)</text>"), 1u);
+    EXPECT_EQ(Occurrences(svg, "class=\"kit\""), 1u) << "the crate the kit lies on";
+    cabin::map::MapOverlay locked;
+    locked.hasDoorStates = true;
+    locked.lockedDoors = {"Kitchen"};
+    EXPECT_EQ(Occurrences(cabin::map::DrawMapSvg(plan, &locked), "class=\"padlock\""), 1u);
+
+    // The picture holds the building and what stands around it; the grounds' floor runs on past
+    // its edge.
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(svg, size, std::regex("width=\"([0-9.]+)\" height=\"([0-9.]+)\"")));
+    const double mapRight = std::stod(size[1]) - 230, height = std::stod(size[2]);
+    bool floorPastTheEdge = false;
+    const std::regex polygon("<polygon points=\"([^\"]*)\" class=\"(floor|wall|furniture)\"");
+    const std::regex corner("(-?[0-9.]+),(-?[0-9.]+)");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), polygon); it != std::sregex_iterator(); ++it) {
+        const std::string points = (*it)[1], kind = (*it)[2];
+        for (auto c = std::sregex_iterator(points.begin(), points.end(), corner); c != std::sregex_iterator(); ++c) {
+            const double x = std::stod((*c)[1]), y = std::stod((*c)[2]);
+            const bool inside = x >= 0 && x <= mapRight && y >= 0 && y <= height;
+            if (kind == "floor") floorPastTheEdge |= !inside;
+            else EXPECT_TRUE(inside) << kind << " at " << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(floorPastTheEdge) << "the empty ground is cropped";
 
     struct Box {
         float x0 = 1e9f, z0 = 1e9f, x1 = -1e9f, z1 = -1e9f;

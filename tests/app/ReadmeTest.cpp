@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -55,4 +56,29 @@ TEST(Readme, EveryCommandThatNeedsNoPersonRuns) {
     }
     EXPECT_GE(ran, 10);
     fs::remove_all(clone);
+}
+
+// The closing lines of `cabin play` the README shows are what it prints for the default seed,
+// the wall times and the run's process id aside.
+TEST(Readme, ThePlaySampleIsWhatPlayPrints) {
+    std::ifstream in(fs::path(CABIN_SOURCE_DIR) / "README.md");
+    std::vector<std::string> sample;
+    for (std::string line; std::getline(in, line);) {
+        if (sample.empty() && line.rfind("    summary: ", 0) != 0) continue;
+        if (line.empty()) break;
+        sample.push_back(line.substr(4));
+    }
+    ASSERT_GE(sample.size(), 4u) << "the README shows play's summary and closing lines";
+    const auto play = testing_support::RunCabin("play");
+    ASSERT_EQ(play.exitCode, 0) << play.output;
+    auto plain = [](const std::string& text) {
+        std::string out = std::regex_replace(text, std::regex("[0-9.]+ s of wall time"), "W s of wall time");
+        return std::regex_replace(out, std::regex("cabin-play-[0-9]+"), "cabin-play-PID");
+    };
+    const std::string printed = plain(play.output);
+    for (const std::string& line : sample)
+        EXPECT_NE(printed.find(plain(line) + "\n"), std::string::npos) << "the README shows\n" << line << "\nplay printed\n"
+                                                                       << play.output.substr(play.output.find("summary:"));
+    std::smatch folder;
+    if (std::regex_search(play.output, folder, std::regex("replay in (/[^ ]*/cabin-play-[0-9]+)/"))) fs::remove_all(folder[1].str());
 }

@@ -3,9 +3,10 @@
 // device with its own connection, given the three servers with a random one first) play whole
 // games, while one server is killed mid-game and the directory is stopped for ten seconds.
 //
-// The autopilots do not play on after a lost connection (the VR player's keeps following the
-// last objective it read), so a pair whose server died is ended once both its devices are back
-// at the warning, and the same two players start again as a new pair.
+// A pair whose server died is back at the warning on both devices and plays on, as people
+// would: the devices try the next server, the VR player creates a room again, the Director
+// joins it, and they finish a game. So does the pair that came while the directory was away,
+// once it is back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -38,7 +39,7 @@ struct Pair {
     int index = 0;
     int server = 0;
     bool lose = true;
-    bool counted = true;  // false: ended by the test (its server died, or it probed the outage)
+    bool counted = true;  // false: ended by the test (still running at the deadline)
     std::unique_ptr<CabinChild> child;
     std::filesystem::path log;
     int exitCode = -2;  // -2: not yet ended
@@ -177,18 +178,12 @@ TEST(RoomFleet, PairsPlayWholeGamesAcrossThreeServersThroughADeadServerAndADirec
                 killedAt = Clock::now();
             }
         }
-        // Its pairs: once both devices are back at the warning, the players start again.
+        // Its pairs go back to the warning on both devices, and play on.
         for (int i : onKilled) {
             Pair& p = pairs[i];
-            if (!running(p) || backAtWarning.count(i)) continue;
-            const std::string out = p.child->Output();
-            if (Count(out, "actor     state Warning") < 2 || Count(out, "director  state Warning") < 2) {
-                if (Clock::now() - killedAt < std::chrono::seconds(30)) continue;
-            } else {
-                backAtWarning.insert(i);
-            }
-            end(p);
-            add(p.lose, (cKilledServer + 1) % 3);
+            if (backAtWarning.count(i)) continue;
+            const std::string out = running(p) ? p.child->Output() : p.output;
+            if (Count(out, "actor     state Warning") >= 2 && Count(out, "director  state Warning") >= 2) backAtWarning.insert(i);
         }
         // Later, with games in progress on the others: the directory is away for ten seconds,
         // and a pair that starts then is refused.
@@ -202,8 +197,6 @@ TEST(RoomFleet, PairsPlayWholeGamesAcrossThreeServersThroughADeadServerAndADirec
         if (outage && !outageOver && Clock::now() >= outageEnd) {
             ASSERT_TRUE(redis.Start());
             outageOver = true;
-            if (running(pairs[probe])) end(pairs[probe]);
-            pairs[probe].counted = false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -223,10 +216,17 @@ TEST(RoomFleet, PairsPlayWholeGamesAcrossThreeServersThroughADeadServerAndADirec
         EXPECT_NE(p.output.find(p.lose ? "play: 1 game played, each lost" : "play: 1 game played, each won"), std::string::npos)
             << p.output;
     }
-    // The dead server's pairs were back at the warning on both devices; the others never heard
-    // of it.
+    // The dead server's pairs were back at the warning on both devices, and then played a game
+    // (above) on another; the others never heard of it.
     EXPECT_FALSE(onKilled.empty());
     EXPECT_EQ(backAtWarning, onKilled);
+    for (int i : onKilled) {
+        const std::string& out = pairs[i].output;
+        const size_t back = out.find("actor     state Warning ("), ended = out.rfind("actor     shows VR_End: ");
+        EXPECT_TRUE(back != std::string::npos && ended != std::string::npos && back < ended) << "pair " << i << "\n" << out;
+    }
+    // The pair that came during the outage was told to try again, and did once it was over.
+    EXPECT_NE(pairs[probe].output.find("the room service is busy, try again"), std::string::npos) << pairs[probe].output;
     for (int i : elsewhere)
         if (pairs[i].counted) EXPECT_EQ(Count(pairs[i].output, "actor     state Warning"), 1u) << "pair " << i << "\n" << pairs[i].output;
 

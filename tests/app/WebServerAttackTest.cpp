@@ -2,6 +2,8 @@
 // bursts of upgrades, pages that sit quiet, and connections that never finish their request.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <thread>
 
@@ -84,31 +86,50 @@ TEST(WebServerAttack, AnswersOnlyToItsOwnNames) {
     EXPECT_NO_THROW(Live(server.port(), "127.0.0.1:" + port));
 }
 
+// A burst under the connection cap is answered in full (8 open, the rest 503); one far over it,
+// 1,000 at once, still opens no more than 8, the rest refused or closed unanswered.
 TEST(WebServerAttack, ABurstOfUpgradesOpensNoMoreThanTheCap) {
-    Server server;
-    const std::string host = "127.0.0.1:" + std::to_string(server.port());
-    asio::io_context io;
-    std::vector<std::unique_ptr<tcp::socket>> sockets;
-    const std::string upgrade = "GET /live HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
-                                "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
-    for (int i = 0; i < 60; ++i) {
-        auto s = std::make_unique<tcp::socket>(io);
-        s->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), server.port()));
-        sockets.push_back(std::move(s));
+    // Room for the test's own sockets beside the server's.
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    if (limit.rlim_cur < 1400 && limit.rlim_max >= 1400) {
+        limit.rlim_cur = 1400;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
     }
-    for (auto& s : sockets) asio::write(*s, asio::buffer(upgrade));
-    int opened = 0, refused = 0;
-    for (auto& s : sockets) {
-        asio::streambuf reply;
-        asio::read_until(*s, reply, "\r\n");
-        std::string status(asio::buffers_begin(reply.data()), asio::buffers_end(reply.data()));
-        opened += status.rfind("HTTP/1.1 101", 0) == 0;
-        refused += status.rfind("HTTP/1.1 503", 0) == 0;
+    const int big = limit.rlim_cur >= 1400 ? 1000 : static_cast<int>(limit.rlim_cur) - 200;
+    for (const int burst : {60, big}) {
+        SCOPED_TRACE(burst);
+        Server server;
+        const std::string host = "127.0.0.1:" + std::to_string(server.port());
+        asio::io_context io;
+        std::vector<std::unique_ptr<tcp::socket>> sockets;
+        const std::string upgrade = "GET /live HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+                                    "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
+        for (int i = 0; i < burst; ++i) {
+            auto s = std::make_unique<tcp::socket>(io);
+            s->connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), server.port()));
+            sockets.push_back(std::move(s));
+        }
+        for (auto& s : sockets) {
+            beast::error_code ec;  // a connection over the cap may be closed already
+            asio::write(*s, asio::buffer(upgrade), ec);
+        }
+        int opened = 0, refused = 0, closed = 0;
+        for (auto& s : sockets) {
+            asio::streambuf reply;
+            beast::error_code ec;
+            asio::read_until(*s, reply, "\r\n", ec);
+            std::string status(asio::buffers_begin(reply.data()), asio::buffers_end(reply.data()));
+            opened += status.rfind("HTTP/1.1 101", 0) == 0;
+            refused += status.rfind("HTTP/1.1 503", 0) == 0;
+            closed += status.empty();
+        }
+        EXPECT_EQ(opened, 8);
+        EXPECT_EQ(opened + refused + closed, burst);
+        if (burst == 60) EXPECT_EQ(refused, 52);
+        EXPECT_TRUE(Eventually([&] { return server.web.openPages() == 8; }));
     }
-    EXPECT_EQ(opened, 8);
-    EXPECT_EQ(refused, 52);
-    EXPECT_TRUE(Eventually([&] { return server.web.openPages() == 8; }));
 }
 
 TEST(WebServerAttack, AQuietWatcherGivesItsPlaceToANewPage) {

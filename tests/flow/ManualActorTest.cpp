@@ -86,6 +86,11 @@ TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToThe
                                    "You aim the right stick ", "You turn left on the right stick.", "You turn right on the right stick."})
             EXPECT_NE(told.find(answer), std::string::npos) << answer << "\n" << told;
         EXPECT_EQ(told.find("|  ___"), std::string::npos) << told;
+        // The menu a first-time player is shown gets its card (with its Close) while the device
+        // still times itself; that progress is no text on a card.
+        EXPECT_NE(told.find("+-- Menu\n|  What you need\n"), std::string::npos) << told;
+        EXPECT_NE(told.find("] Close\n"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Benchmark"), std::string::npos) << told;
 
         ASSERT_TRUE(DirectorToJoinRoom());
         ASSERT_TRUE(TypeAndJoin(Lower(room)));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net_platform/EnetTestSupport.h"
+#include "net_platform/ForgedFlood.h"
 #include "platform/net/ConnectChallenge.h"
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/RoomWorkers.h"
@@ -80,6 +81,45 @@ TEST(ConnectChallenge, RequestsWithoutOurCookieTakeNoSlotAndPlayersStillMeet) {
     EXPECT_EQ(server.server.Stats().peersConnected.load(), 2u);
     for (ENetHost* host : flood) enet_host_destroy(host);
     EnetLibrary::Release();
+}
+
+// Forged sources (the full-size run is bench/room_attack forged): each asks once, none reads
+// its answer. A pair meets while the flood is on, and nothing of the flood is held.
+TEST(ConnectChallenge, AFloodFromForgedSourcesHoldsNothingAndPlayersStillMeet) {
+    RoomServerSettings settings;
+    settings.port = 0;
+    ServerThread server(settings);
+    ASSERT_TRUE(server.Start());
+    cabin::test::ForgedFlood flood(server.Port());
+    ASSERT_TRUE(flood.Ok());
+    constexpr uint32_t cSources = 40000;
+    std::thread sender([&] {
+        while (flood.sent() < cSources) {
+            flood.Send(40, cSources);  // about 40,000 a second, so the pair meets during it
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EnetRoomClient actor(ClientSettings(server.Port(), "actor")), director(ClientSettings(server.Port(), "director"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(actor.Connect("eu"));
+    EXPECT_TRUE(director.Connect("eu"));
+    EXPECT_TRUE(PumpUntil({&actor, &director}, [&] { return actor.IsConnected() && director.IsConnected(); },
+                          std::chrono::milliseconds(2000)));
+    EXPECT_LT(flood.sent(), cSources) << "the pair came while the flood was on";
+    actor.CreateRoom("DUSK8032", 2);
+    EXPECT_TRUE(PumpUntil({&actor}, [&] { return actor.InRoom(); }, std::chrono::milliseconds(2000)));
+    director.JoinRoom("DUSK8032");
+    EXPECT_TRUE(PumpUntil({&actor, &director}, [&] { return director.InRoom(); }, std::chrono::milliseconds(2000)));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    sender.join();
+    // The server has seen the flood (the connection requests all, the challenges up to its
+    // answers' budget) and holds the pair alone.
+    const auto& stats = server.server.Stats();
+    EXPECT_TRUE(PumpUntil({&actor, &director}, [&] { return stats.connectsWithoutCookie.load() >= cSources / 2; },
+                          std::chrono::milliseconds(3000)))
+        << stats.connectsWithoutCookie.load();
+    EXPECT_GT(stats.challengesAnswered.load(), 0u);
+    EXPECT_EQ(stats.peersConnected.load(), 2u);
 }
 
 TEST(ConnectChallenge, NewClientsAreSpreadOverTheWorkers) {

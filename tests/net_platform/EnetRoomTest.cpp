@@ -13,6 +13,7 @@
 #include <random>
 
 #include "net_platform/EnetTestSupport.h"
+#include "net_platform/LossyLink.h"
 #include "net_platform/RoomRecorder.h"
 #include "platform/net/EnetLibrary.h"
 #include "platform/net/Protocol.h"
@@ -275,6 +276,49 @@ TEST(EnetRoom, LatestCallsKeepTheirPlaceAmongReliableCalls) {
     int ownPoses = 0;
     for (const RpcCall& c : p.recA.calls) ownPoses += c.method == "Pose";
     EXPECT_EQ(ownPoses, frames * 3);
+}
+
+// Over a link with loss and a round trip longer than the gap between reliable calls, ENet lost
+// count of what waited unread (the Latest calls it dropped once a reliable call resent late
+// made them stale) until an end refused every datagram and the other timed out; a client's
+// own frames and the server's sweep count it afresh.
+TEST(EnetRoom, LossAndReorderingKeepTheConnectionAndEveryReliableCall) {
+    RoomServerSettings settings = TestServerSettings();
+    settings.peerTimeoutMs = 2000;
+    ServerThread server(settings);
+    ASSERT_TRUE(server.Start());
+    cabin::test::LossyLink link({server.Port(), 5, 40, 10, 7});
+    Pair p(link.Port());
+    ASSERT_TRUE(p.Meet());
+
+    // Both send a pose every few milliseconds and the VR side a reliable call too (as while it
+    // holds something), for three seconds: without the recount an end refused everything
+    // within about one, though what truly waits stays a fraction of ENet's limit.
+    const std::vector<glm::vec3> pose(24, glm::vec3(0.5f));
+    int events = 0;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    for (int tick = 0; std::chrono::steady_clock::now() < until; ++tick) {
+        p.a.Rpc(p.viewA, "Pose", RpcTarget::Others, {pose, int32_t(tick)}, RpcDelivery::Latest);
+        p.b.Rpc(p.viewB, "Pose", RpcTarget::Others, {pose, int32_t(tick)}, RpcDelivery::Latest);
+        ASSERT_TRUE(p.a.Rpc(p.viewA, "Event", RpcTarget::Others, {int32_t(events++)}));
+        PumpUntil({&p.a, &p.b}, [] { return false; }, 2ms);
+    }
+    ASSERT_TRUE(PumpUntil({&p.a, &p.b}, [&] {
+        int got = 0;
+        for (const RpcCall& c : p.recB.calls) got += c.method == "Event";
+        return got == events;
+    })) << "dropped " << link.Dropped() << ", overtaken " << link.Overtaken();
+    int next = 0;
+    for (const RpcCall& c : p.recB.calls) {
+        if (c.method != "Event") continue;
+        EXPECT_EQ(std::get<int32_t>(c.params[0]), next++);
+    }
+    for (RoomRecorder* r : {&p.recA, &p.recB}) {
+        for (const std::string& line : r->lines) EXPECT_EQ(line.find("disconnected"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(p.a.InRoom() && p.b.InRoom());
+    EXPECT_GT(link.Dropped(), 0u);
+    EXPECT_GT(link.Overtaken(), 0u);
 }
 
 TEST(EnetRoom, MalformedFloodLeavesTheRoomServing) {

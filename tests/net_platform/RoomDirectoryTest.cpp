@@ -176,6 +176,46 @@ TEST_F(RoomDirectoryTest, WithTheDirectoryAwayGamesGoOnAndNewRoomsAreRefusedUnti
     EXPECT_TRUE(actor.client.InRoom());
 }
 
+// A directory that is there but answers nothing (paused) holds each of its calls for the whole
+// time-out: those wait on a thread of their own, and the relay of the game in progress goes on
+// meanwhile; the create waiting with them is told to try again, and goes through once it is back.
+TEST_F(RoomDirectoryTest, WithTheDirectoryPausedGamesRelayOnAndCreatesAreRefusedThenGoThrough) {
+    RoomServerSettings settings = DirectorySettings(redis);
+    settings.directoryTimeoutMs = 3000;  // far longer than a relayed call may take
+    servers.push_back(std::make_unique<ServerThread>(settings));
+    ASSERT_TRUE(servers.back()->Start());
+    const uint16_t port = servers.back()->Port();
+    Device actor(port, "actor", 8000), director(port, "director", 8000);
+    ASSERT_TRUE(Enter(actor, "PLAYING", true));
+    ASSERT_TRUE(Enter(director, "PLAYING", false));
+    const int view = actor.client.Instantiate("NetworkedPlayer", {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    director.rec.Listen(view);
+
+    redis.Pause();
+    Device fresh(port, "fresh", 8000);
+    ASSERT_TRUE(Connect(fresh));
+    ASSERT_TRUE(fresh.client.CreateRoom("NEWROOM", 2));
+    // While the claim waits for its answer, every call of the game is relayed at once.
+    for (int32_t n = 0; n < 5; ++n) {
+        ASSERT_TRUE(actor.client.Rpc(view, "Knock", RpcTarget::Others, {n}));
+        ASSERT_TRUE(PumpUntil({&actor.client, &director.client, &fresh.client},
+                              [&] { return director.rec.calls.size() == static_cast<size_t>(n) + 1; }, milliseconds(1000)))
+            << "call " << n << " waited for the directory";
+        EXPECT_TRUE(fresh.client.State() == ClientState::Joining || fresh.rec.Has("create failed 7"));
+        PumpUntil({&actor.client, &director.client, &fresh.client}, [] { return false; }, milliseconds(200));
+    }
+    ASSERT_TRUE(PumpUntil({&actor.client, &director.client, &fresh.client}, [&] { return fresh.rec.Has("create failed 7"); },
+                          milliseconds(8000)));
+
+    // Resumed, the directory answers again: the same create goes through, the game went on.
+    redis.Resume();
+    ASSERT_TRUE(PumpUntil({&fresh.client}, [&] { return fresh.client.State() == ClientState::ConnectedToMaster; }));
+    EXPECT_TRUE(Enter(fresh, "NEWROOM", true, milliseconds(10000)));
+    EXPECT_TRUE(actor.client.InRoom());
+    EXPECT_TRUE(director.client.InRoom());
+    EXPECT_NE(Claim("NEWROOM"), "(nil)");
+}
+
 TEST_F(RoomDirectoryTest, ADeadServersPlayersAreDroppedAndItsNamesLapse) {
     AddServer();
     AddServer();

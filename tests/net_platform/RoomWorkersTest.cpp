@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "net_platform/Attacker.h"
 #include "net_platform/EnetTestSupport.h"
 #include "net_platform/RoomRecorder.h"
 #include "platform/net/RoomWorkers.h"
@@ -117,5 +118,41 @@ TEST(RoomWorkers, RefusalsComeFromTheRoomsWorker) {
     ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return c.State() != ClientState::Joining; }));
     EXPECT_EQ(recC.Take().back(), "create failed 4");
     EXPECT_EQ(workers.Worker(1).Stats().rooms.load(), 1u);
+    workers.Stop();
+}
+
+// The budgets of an address are the process's: more workers do not let one address hold more
+// connections, or try more often, than one server would.
+TEST(RoomWorkers, AnAddressesBudgetsAreSharedByTheWorkers) {
+    RoomServerSettings settings = WorkerSettings();
+    settings.maxConnectionsPerAddress = 4;
+    settings.connectAttemptBurst = 40;  // the connections, not the attempts, are what is counted here
+    RoomWorkers workers(settings, 4);
+    ASSERT_TRUE(workers.Start());
+    cabin::test::Attacker holder(32, "127.0.7.1");
+    ASSERT_TRUE(holder.Ok());
+    auto connectedPeers = [&] {
+        size_t n = 0;
+        for (size_t w = 0; w < 4; ++w) n += workers.Worker(w).Stats().peersConnected.load();
+        return n;
+    };
+    holder.Connect(workers.Ports()[0], 4);
+    for (int i = 0; i < 100 && connectedPeers() < 4; ++i) holder.Service(10);
+    ASSERT_EQ(connectedPeers(), 4u);
+    // Every other worker refuses the address its fifth connection.
+    for (size_t w = 1; w < 4; ++w) holder.Connect(workers.Ports()[w], 2);
+    holder.Service(500);
+    EXPECT_EQ(connectedPeers(), 4u);
+    EXPECT_EQ(holder.Count([](const auto& p) { return p.connected && !p.disconnected; }), 4u);
+    uint64_t refused = 0;
+    for (size_t w = 1; w < 4; ++w) refused += workers.Worker(w).Stats().connectionsRefused.load();
+    EXPECT_GE(refused, 6u);
+
+    // Nor does a burst to every worker at once, before any of its handshakes is done.
+    cabin::test::Attacker burst(32, "127.0.7.2");
+    for (size_t w = 0; w < 4; ++w) burst.Connect(workers.Ports()[w], 4);
+    burst.Service(1000);
+    EXPECT_EQ(burst.Count([](const auto& p) { return p.connected && !p.disconnected; }), 4u);
+    EXPECT_EQ(connectedPeers(), 8u);
     workers.Stop();
 }

@@ -1,6 +1,7 @@
 // Stored settings files that a broken disk, a mistake or another program could leave: each is
-// refused with one error and the device starts with none, without hanging, exhausting memory or
-// the stack, or writing outside its folder.
+// refused with one error naming the file and why, and the device starts with its defaults (a
+// game never refuses to start over its preferences), without hanging, exhausting memory or the
+// stack, losing the file, or writing outside its folder.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -40,7 +41,7 @@ size_t Errors(Runtime& rt, std::string* first) {
 TEST(HostileSettingsTest, EachBrokenFileGivesOneErrorAndNoSettings) {
     const std::vector<HostileCase> cases = {
         {"deep nesting", [](auto& folder, auto&) { std::ofstream(folder / "settings.json") << std::string(100000, '['); },
-         "unreadable"},
+         "nest deeper than 16 levels at line 1, column 17"},
         {"link to /dev/zero", [](auto& folder, auto&) { fs::create_symlink("/dev/zero", folder / "settings.json"); },
          "not a regular file"},
         {"FIFO", [](auto& folder, auto&) { ASSERT_EQ(::mkfifo((folder / "settings.json").c_str(), 0600), 0); },
@@ -59,11 +60,53 @@ TEST(HostileSettingsTest, EachBrokenFileGivesOneErrorAndNoSettings) {
         std::string first;
         EXPECT_EQ(Errors(rt, &first), 1u);
         EXPECT_NE(first.find(c.errorHas), std::string::npos) << first;
+        EXPECT_NE(first.find((folder / "settings.json").string()), std::string::npos) << first;
         EXPECT_FALSE(rt.GetSettings().HasKey("a"));
         if (!fs::is_directory(folder / "settings.json")) {
             rt.GetSettings().SetInt("PR_FirstPlay", 0);  // the next save replaces what was there with a file
             EXPECT_EQ(fs::symlink_status(folder / "settings.json").type(), fs::file_type::regular);
         }
+    }
+}
+
+// A broken file: one error naming the file and where it breaks, the device goes on with its
+// defaults, the file is kept beside (even one too big to read), and the next save is whole.
+TEST(HostileSettingsTest, ABrokenFileIsKeptAndTheDeviceGoesOnWithItsDefaults) {
+    const std::string big = "{\"PR_FirstPlay\": 0, \"pad\": \"" + std::string(2 << 20, 'x') + "\"}";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* errorHas;
+    } cases[] = {
+        {"cut off", "{\"PR_FirstPlay\": 0,\n \"PR_Tutorial\"", "are not JSON at line 2, column"},
+        {"not JSON", "PR_FirstPlay=0\n", "are not JSON at line 1, column 1"},
+        {"an array", "[1, 2]", "hold a JSON array, expected an object of settings"},
+        {"empty", "", "are not JSON at line 1, column 1"},
+        {"a number past a double", "{\"PR_FirstPlay\": 0, \"Far\": 1e400}", "are not JSON (number overflow parsing '1e400')"},
+        {"too big", big, "expected at most 1048576"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempContent content;
+        const auto folder = content.Folder("user");
+        std::ofstream(folder / "settings.json", std::ios::binary) << c.text;
+        {
+            Runtime rt({.name = "a", .userDataDir = folder, .echoLog = false});
+            std::string first;
+            EXPECT_EQ(Errors(rt, &first), 1u);
+            EXPECT_NE(first.find("Stored settings in " + (folder / "settings.json").string() + " "), std::string::npos) << first;
+            EXPECT_NE(first.find(c.errorHas), std::string::npos) << first;
+            EXPECT_NE(first.find("starting with none; the file is kept as " + (folder / "settings.json.bak").string()),
+                      std::string::npos)
+                << first;
+            EXPECT_EQ(rt.GetSettings().GetInt("PR_FirstPlay", 1), 1) << "the default";
+            rt.GetSettings().SetInt("PR_FirstPlay", 0);
+        }
+        std::ifstream kept(folder / "settings.json.bak", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == c.text) << "the broken file is kept whole";
+        Runtime again({.name = "a", .userDataDir = folder, .echoLog = false});
+        EXPECT_EQ(Errors(again, nullptr), 0u);
+        EXPECT_EQ(again.GetSettings().GetInt("PR_FirstPlay", 1), 0) << "what the device stored since";
     }
 }
 

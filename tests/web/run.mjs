@@ -350,6 +350,17 @@ const cases = {
       await page.waitForTimeout(1500);
       await shoot(page, "console-act1");
 
+      // A lamp darkens its feed when it goes out. The feeds on view follow the act, and
+      // some lamps flicker: ask again for a while until some feed has a camera on.
+      let dim = null;
+      for (let i = 0; i < 30 && !dim; ++i) {
+        dim = await dimmingALightDarkensItsFeed(page);
+        if (!dim) await page.waitForTimeout(1000);
+      }
+      if (!dim) throw new Error("no feed on view had its camera on within 30 s");
+      console.log(`  ${dim.light} off: ${dim.texture} from ${dim.before.toFixed(1)} to ${dim.after.toFixed(1)}`);
+      if (!(dim.after < dim.before - 0.5)) throw new Error(`dimming ${dim.light} did not darken ${dim.texture}`);
+
       // The spectator's view of the same cabin.
       const spectator = await context.newPage();
       const spectatorFaults = watchFaults(spectator, "view");
@@ -370,17 +381,6 @@ const cases = {
       await phonePageOnly.waitForFunction(() => window.cabinPage && window.cabinPage.widgets().length > 10, null, { timeout: 20 * SECONDS });
       await expectPhoneSizes(phonePageOnly, "console");
       await phone.close();
-
-      // A lamp darkens its feed when it goes out. The feeds on view follow the act, and
-      // some lamps flicker: ask again for a while until some feed has a camera on.
-      let dim = null;
-      for (let i = 0; i < 30 && !dim; ++i) {
-        dim = await dimmingALightDarkensItsFeed(page);
-        if (!dim) await page.waitForTimeout(1000);
-      }
-      if (!dim) throw new Error("no feed on view had its camera on within 30 s");
-      console.log(`  ${dim.light} off: ${dim.texture} from ${dim.before.toFixed(1)} to ${dim.after.toFixed(1)}`);
-      if (!(dim.after < dim.before - 0.5)) throw new Error(`dimming ${dim.light} did not darken ${dim.texture}`);
 
       // The VR player on a feed, where the head projects.
       // The player's path decides when a feed on view has them in sight: a game where none did

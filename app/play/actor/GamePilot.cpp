@@ -48,6 +48,11 @@ void GamePilot::Frame() {
     mLegs->Frame();
 }
 
+bool GamePilot::LobbyInView(const ScreenReader& screen) {
+    return screen.Find("Button", "/Warning/ContinueButton") || screen.Find("Text", "/SkipTutorial/Title") ||
+           screen.Find("Text", "/HowToPlay/Title");
+}
+
 GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
     if (screen.Find("Text", "/End/WinPage/Title") || screen.Find("Text", "/End/LosePage/Title")) return Goal::Ended;
     int line = -1;
@@ -59,7 +64,9 @@ GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
             objective = text->text;
         }
     }
-    if (line >= 0) {
+    const auto* note = screen.Find("Text", kKnockNote);
+    if (line < 0 || (note && !note->text.empty())) mStaleObjectives = false;
+    if (line >= 0 && !mStaleObjectives) {
         if (line != mObjective) {
             mObjective = line;
             mHintRead = false;
@@ -74,7 +81,6 @@ GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
     // After the knock, the message in view says to go in (before it, it is the tutorial's).
     const auto* message = screen.Find("Text", kMessage);
     if (message && !message->text.empty() && (mGoal == Goal::Knock || mGoal == Goal::Enter)) return Goal::Enter;
-    const auto* note = screen.Find("Text", kKnockNote);
     if (note && !note->text.empty()) return Goal::Knock;
     return Goal::None;
 }
@@ -88,27 +94,40 @@ void GamePilot::Begin(Goal goal) {
     mKnockStage = 0;
     // At the end, and again at the door: what the last game left behind (a stale objective seen
     // while the cabin reloads, the jump of the placement at the start) belongs to no game.
-    if (goal == Goal::Ended || goal == Goal::Knock) {
-        Stop();
-        // The cabin is cleared between games: nothing is held any more.
-        mKeyInHand = false;
-        mInside = false;
-        mDied = false;
-        mHintRead = false;
-        mObjective = -1;
-        mTaken.clear();
-        mWanted.Reset();
-        mReaching = false;
-        mRefused.clear();
-        mHands->Release(Hand::Left);
-        mHands->Release(Hand::Right);
-        mHands->Rest(Hand::Left);
-        mHands->Rest(Hand::Right);
-    }
+    if (goal == Goal::Ended || goal == Goal::Knock) Forget();
     if (goal == Goal::Knock || goal == Goal::Enter) Survey();
 }
 
+void GamePilot::Forget() {
+    Stop();
+    // The cabin is cleared between games: nothing is held any more.
+    mKeyInHand = false;
+    mInside = false;
+    mDied = false;
+    mHintRead = false;
+    mObjective = -1;
+    mTaken.clear();
+    mWanted.Reset();
+    mReaching = false;
+    mRefused.clear();
+    mHands->Release(Hand::Left);
+    mHands->Release(Hand::Right);
+    mHands->Rest(Hand::Left);
+    mHands->Rest(Hand::Right);
+}
+
 bool GamePilot::Act(const ScreenReader& screen) {
+    if (LobbyInView(screen)) {
+        // Sent back to the start (the connection was lost): that game is over, and the lobby's
+        // question in view is the caller's to answer.
+        if (mGoal != Goal::None && mGoal != Goal::Ended) {
+            Say("is back at the start: the game was cut short");
+            Forget();
+            mStaleObjectives = true;
+        }
+        mGoal = Goal::None;
+        return false;
+    }
     const Goal goal = ReadGoal(screen);
     if (goal == Goal::None) {
         if (mGoal != Goal::None && mGoal != Goal::Ended) Stop();

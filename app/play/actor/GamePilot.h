@@ -78,7 +78,12 @@ private:
 
     // The goals (GamePilot.cpp)
     Goal ReadGoal(const ScreenReader& screen);
+    // A question of the lobby's is in view (the warning, the tutorial's offer, its pop-ups): no
+    // game is on, whatever the objectives still say.
+    static bool LobbyInView(const ScreenReader& screen);
     void Begin(Goal goal);
+    // What this game left behind: its keys, the hands' hold, the way in and the objective.
+    void Forget();
     bool WalkingByArmSwings();
     // Looks the cabin over: its ways and its keys.
     void Survey();
@@ -145,6 +150,9 @@ private:
 
     Goal mGoal = Goal::None;
     int mObjective = -1;  // the objective line being worked on
+    // Back in the lobby after a game was cut short (a lost connection): the objectives in view
+    // are the old game's until they go blank or the knock note shows.
+    bool mStaleObjectives = false;
     double mGoalSince = 0;
 
     // Walking
