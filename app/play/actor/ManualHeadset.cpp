@@ -153,9 +153,31 @@ bool ManualHeadset::FreeHand(Hand& hand, bool preferLeft) const {
     return false;
 }
 
+std::optional<Vec3> ManualHeadset::StandingPlace(const Vec3& thing, float within) {
+    mPlan.Survey(mDevice);
+    const Vec3 eyes = Eyes();
+    const Vec3 here{eyes.x, 0, eyes.z}, at{thing.x, 0, thing.z};
+    const float gap = glm::length(here - at);
+    if (gap < 1e-3f || mPlan.Free(at + (here - at) * (within / gap))) return std::nullopt;
+    const float reach = ItemGestures::cArmReach - 0.1f;
+    std::optional<Vec3> best;
+    float nearest = 1e9f;
+    for (float dx = -reach; dx <= reach; dx += RoutePlanner::cCell)
+        for (float dz = -reach; dz <= reach; dz += RoutePlanner::cCell) {
+            const Vec3 p = at + Vec3(dx, 0, dz);
+            if (glm::length(p - at) > reach || !mPlan.Free(p) || !mPlan.InSight(p, thing)) continue;
+            if (const float d = glm::length(p - here); d < nearest) nearest = d, best = p;
+        }
+    return best;
+}
+
 void ManualHeadset::Begin(Task task) {
     const Vec3 at = task.thing->transform().position();
-    if (!mHands->InReach(at)) mHands->StepTowards(at, task.kind == Kind::Knock ? 0.5f : 0.45f);
+    const float within = task.kind == Kind::Knock ? 0.5f : 0.45f;
+    if (!mHands->InReach(at)) {
+        if (const auto stand = StandingPlace(at, within)) mHands->StepTowards(*stand, 0.02f);
+        else mHands->StepTowards(at, within);
+    }
     task.since = Now();
     mTask = std::make_unique<Task>(std::move(task));
 }

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/play/actor/ItemGestures.h"
+#include "app/play/actor/RoutePlanner.h"
 #include "app/play/actor/Surroundings.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -70,6 +72,9 @@ private:
     void AdvanceThrough(Task& task);
     // Steps up to the thing when it is near, then carries the task out in Frame().
     void Begin(Task task);
+    // Where to stand to reach `thing` when the straight step towards it ends on no floor (over a
+    // table, in a wall): the free place within an arm's length of it nearest the person.
+    std::optional<platform::Vec3> StandingPlace(const platform::Vec3& thing, float within);
     void Advance();
     void Done(const std::string& line);
     bool FreeHand(Hand& hand, bool preferLeft) const;
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<ItemGestures> mHands;
     std::unique_ptr<LocomotionGestures> mLegs;
     std::unique_ptr<Surroundings> mAround;
+    RoutePlanner mPlan;  // the floor as the person sees it: where one can stand
     std::unique_ptr<Task> mTask;
     std::string mHeld[2];  // what each hand holds, in words
     Hand mLastGrip = Hand::Right;
