@@ -22,7 +22,7 @@ foreach(pair
     RoomAttack.GuessedRoomNamesAreBoundedPerAddressAndTheDirectorGetsIn=69
     AGame.EachKeyPickedUpByHandMovesTheDirectorOnAndTheRestartStartsAfresh=64
     RoomAttack.AFloodingPartnerIsDroppedAndTheVrPlayerCarriesOn=43
-    Lobby.APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToTheRoomNameAndADirectorJoins=41
+    Lobby.APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToTheKnockAndInToTheFirstKey=41
     CryptographyUtils.Md5IsUpperCaseHex=41
     CryptographyUtils.DesCbcMatchesTheStandardCipher=41
     RoomAttack.ConnectionFloodsAndSilentConnectionsAreBoundedAndExpire=39

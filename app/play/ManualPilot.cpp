@@ -1,6 +1,11 @@
 #include "app/play/ManualPilot.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "app/play/Timeline.h"
 #include "app/play/VisibleScreen.h"
@@ -32,22 +37,54 @@ ManualPilot::ManualPilot(platform::Runtime& device, std::FILE* in, std::FILE* ou
     : Autopilot(device), mIn(in), mOut(out) {
     if (headset) mHeadset = std::make_unique<actor::ManualHeadset>(device);
     // Reading blocks, so it has a thread of its own; lines are carried out in the device's frame.
-    // The thread is left to end with the process: a blocked read cannot be called off.
-    mReader = std::thread([this] {
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, mIn)) {
-            std::string line(buffer);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            std::lock_guard<std::mutex> lock(mMutex);
-            mLines.push_back(line);
-        }
+    if (pipe(mStop) != 0) {
+        mStop[0] = mStop[1] = -1;
+        Print("Cannot read commands: no pipe to stop the reader with.\n");
         mInputEnded = true;
-    });
-    mReader.detach();
+    } else {
+        mReader = std::thread([this, fd = fileno(mIn)] { Read(fd); });
+    }
     Print("You are playing this device. Type help for the commands.\n");
 }
 
-ManualPilot::~ManualPilot() = default;
+ManualPilot::~ManualPilot() {
+    if (mReader.joinable()) {
+        const char stop = 1;
+        while (write(mStop[1], &stop, 1) < 0 && errno == EINTR) {
+        }
+        mReader.join();
+    }
+    for (int fd : mStop)
+        if (fd >= 0) close(fd);
+}
+
+void ManualPilot::Read(int fd) {
+    std::string pending;
+    char buffer[4096];
+    auto take = [&](std::string line) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mLines.push_back(std::move(line));
+    };
+    for (;;) {
+        pollfd ends[2] = {{fd, POLLIN, 0}, {mStop[0], POLLIN, 0}};
+        if (poll(ends, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (ends[1].revents) return;  // the pilot is going: nobody carries out another line
+        if (!ends[0].revents) continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            take(pending.substr(0, end));
+        // A line longer than the buffer is taken in pieces, as it always was.
+        if (pending.size() >= sizeof buffer) take(std::exchange(pending, {}));
+    }
+    if (!pending.empty()) take(pending);
+    mInputEnded = true;
+}
 
 void ManualPilot::EveryFrame() {
     if (!mHeadset) return;

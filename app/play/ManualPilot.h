@@ -31,6 +31,8 @@ class ManualPilot : public Autopilot {
 public:
     // Reads commands from `in` (stdin for a person) and writes cards and answers to `out`. With
     // `headset` the person wears the VR device's headset and moves it by commands too.
+    // Input is read from the descriptor under `in`, by a thread of the pilot's own that the
+    // destructor calls off and joins: `in` may be closed once the pilot is gone.
     explicit ManualPilot(platform::Runtime& device, std::FILE* in = stdin, std::FILE* out = stdout, bool headset = false);
     ~ManualPilot() override;
     // After `quit`, or once input has ended and every command read was carried out.
@@ -41,6 +43,7 @@ protected:
     void EveryFrame() override;
 
 private:
+    void Read(int fd);
     void Run(const std::string& command);
     void Print(const std::string& text) const;
     void Prompt() const;
@@ -51,6 +54,7 @@ private:
     std::mutex mMutex;
     std::deque<std::string> mLines;
     std::atomic<bool> mInputEnded{false};
+    int mStop[2] = {-1, -1};  // a pipe: a byte written to it calls the reader off
     std::thread mReader;
     bool mQuit = false;
     ScreenCard mShown, mSeen;  // the card last printed; the one seen at the last look

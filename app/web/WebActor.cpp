@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/web/PageAudio.h"
 #include "app/web/PageRequests.h"
 #include "app/web/XrFrame.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -45,27 +45,6 @@ void AddRig(platform::Runtime& device, PageView& view) {
     const float scale = space.lossyScale().x;
     view.widgets.push_back({"#Rig", json{{"kind", "Rig"}, {"key", "#Rig"}, {"position", Vec(at, 1e-3)},
                                          {"rotation", Rot(turn)}, {"scale", Round(scale, 1e-3)}}});
-}
-
-// Every audio source with a clip: what it plays, whether it plays and how often it started.
-void AddAudio(platform::Runtime& device, PageView& view) {
-    platform::SceneManager& scenes = device.GetSceneManager();
-    for (int i = 0; i < scenes.sceneCount(); ++i)
-        for (platform::GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects())
-            for (platform::AudioSource* source : root->GetComponentsInChildren<platform::AudioSource>(true)) {
-                if (source->clip().empty() || source->playCount() == 0) continue;
-                const std::string key = source->gameObject().Path() + "#AudioSource";
-                view.widgets.push_back(
-                    {key, json{{"kind", "AudioSource"},
-                               {"key", key},
-                               {"clip", source->clip()},
-                               {"playing", source->isPlaying()},
-                               {"plays", source->playCount()},
-                               {"loop", source->loop},
-                               {"volume", Round(source->volume, 0.01)},
-                               {"spatial", Round(source->spatialBlend, 0.01)},
-                               {"position", Vec(source->transform().position(), 0.05)}}});
-            }
 }
 
 }  // namespace
@@ -175,7 +154,7 @@ void WebActor::Publish() {
     {
         platform::Runtime::Scope scope(mDevice);
         AddRig(mDevice, view);
-        AddAudio(mDevice, view);
+        AddAudioSources(mDevice, view);
     }
     // Each start of a sound, for the timeline: what a person in the headset hears.
     for (const PageWidget& w : view.widgets) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/web/PageAudio.h"
 #include "app/web/PageRequests.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/UiInput.h"
@@ -101,6 +102,10 @@ void WebDirector::Frame() {
         else if (std::string diff = mScene.Frame(mDevice); !diff.empty()) mServer.PublishScene(std::move(diff));
     }
     PageView view = ReadPageView(mDevice);
+    {
+        platform::Runtime::Scope scope(mDevice);
+        AddAudioSources(mDevice, view);
+    }
     if (!mPublished) {
         mServer.Publish(FullMessage(view, ++mSeq).dump(), {});
         mPublished = true;

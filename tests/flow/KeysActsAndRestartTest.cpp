@@ -111,21 +111,6 @@ protected:
         return false;
     }
 
-    // The Director's tap on the console's scare button titled `title`.
-    ::testing::AssertionResult TapStory(const std::string& title) {
-        auto scope = d.director().Enter();
-        cabin::play::ScreenReader screen;
-        screen.Look(*d.director().rt);
-        for (const auto& w : screen.widgets()) {
-            if (!w.visible || w.kind != "Button" || !w.interactable || w.path.find("/GameLoop/TriggerButtons/Trigger") == std::string::npos)
-                continue;
-            const auto* text = screen.Find("Text", w.path.substr(w.path.find("/GameLoop/")) + "/Title");
-            if (text && text->text == title && platform::UiInput::Tap(w.path) == platform::UiInputResult::Delivered)
-                return ::testing::AssertionSuccess();
-        }
-        return ::testing::AssertionFailure() << "no button reads \"" << title << "\"";
-    }
-
     template <class T>
     static T* Find(Device& device) {
         auto scope = device.Enter();
@@ -230,7 +215,7 @@ TEST_F(AGame, EachKeyPickedUpByHandMovesTheDirectorOnAndTheRestartStartsAfresh) 
     // The VR player knocks on the front door; the Director picks the story.
     ASSERT_TRUE(Play([&] { return TwoDevices::StateOf(director) == GameState::ChooseScenario; }, 90 * 60)) << "no knock";
     ASSERT_TRUE(Play([&] { return !TwoDevices::Visible(director, "Text", "/GameLoop/TriggerButtons/Trigger1/Title").empty(); }, 90));
-    ASSERT_TRUE(TapStory(kStory));
+    ASSERT_TRUE(TapStory(director, kStory));
     ASSERT_TRUE(Play([&] { return TwoDevices::StateOf(actor) == GameState::GameLoop && Data(director).GetKeyState(0) == KeyState::Initialized; }, 90));
     Play([] { return false; }, 3);
     {

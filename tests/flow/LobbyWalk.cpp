@@ -6,6 +6,9 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "app/play/ScreenReader.h"
+#include "platform/ui/UiInput.h"
+
 namespace flow_test {
 
 using platform::UiInputResult;
@@ -47,6 +50,20 @@ const std::map<std::string, std::string>& ActorMessages() {
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
+}
+
+::testing::AssertionResult Lobby::TapStory(Device& director, const std::string& title) {
+    auto scope = director.Enter();
+    cabin::play::ScreenReader screen;
+    screen.Look(*director.rt);
+    for (const auto& w : screen.widgets()) {
+        if (!w.visible || w.kind != "Button" || !w.interactable || w.path.find("/GameLoop/TriggerButtons/Trigger") == std::string::npos)
+            continue;
+        const auto* text = screen.Find("Text", w.path.substr(w.path.find("/GameLoop/")) + "/Title");
+        if (text && text->text == title && platform::UiInput::Tap(w.path) == platform::UiInputResult::Delivered)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no button reads \"" << title << "\"";
 }
 
 ::testing::AssertionResult Lobby::TapWhenShown(Device& device, const std::string& suffix, int maxFrames) {

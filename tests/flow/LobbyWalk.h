@@ -47,6 +47,8 @@ protected:
     ::testing::AssertionResult TypeAndJoin(const std::string& text, int frames = 20) {
         return TypeAndJoin(d.director(), text, frames);
     }
+    // The Director's tap on the console's button titled `title` (a story, a scare).
+    static ::testing::AssertionResult TapStory(Device& director, const std::string& title);
     // Both devices in PreScenario (stepping up to `maxFrames`).
     ::testing::AssertionResult BothIn(GameState state, int maxFrames = 300);
     std::string Feedback(Device& director) { return TwoDevices::TextOf(director, kFeedback); }

@@ -1,13 +1,18 @@
 // A person at the terminal plays the VR device from fresh user data (`cabin actor --manual`):
 // the commands they type carry a first-time player through the tutorial to the room name on the
-// paper, a Director joins with it, and the person walks up to the front door and knocks.
+// paper, a Director joins with it, and the person walks up to the front door and knocks, then
+// goes in through it to the first key.
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <string>
 
 #include "app/play/ManualPilot.h"
 #include "flow/LobbyWalk.h"
+#include "platform/core/Runtime.h"
 
 using namespace flow_test;
 
@@ -21,7 +26,7 @@ std::string Everything(std::FILE* file) {
     return text;
 }
 
-TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToTheRoomNameAndKnocksOnceADirectorJoins) {
+TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToTheKnockAndInToTheFirstKey) {
     d.Start();  // nothing stored: a first-time player
     // What a person types, reading each card as it comes.
     static const char script[] =
@@ -115,15 +120,71 @@ TEST_F(Lobby, APersonAtTheTerminalTakesAFirstTimeVrPlayerThroughTheTutorialToThe
         ASSERT_TRUE(d.StepUntil([&] { tick();
             return TwoDevices::StateOf(d.director()) != GameState::PreScenario; }, 300))
             << said;
+        // The Director picks the story, and the game opens the front door. The person walks again
+        // (the tutorial left them teleporting), in through it, opens the kitchen door and takes
+        // the first key.
+        // Until then the front door holds: the walk is stopped, and so is a walk through it.
+        const size_t shut = Everything(out).size();
+        type("wait 2\nswitch\nwalk 1 north\nwalk through the front door\n");
+        auto sawShut = [&](const char* text) { return Everything(out).find(text, shut) != std::string::npos; };
+        ASSERT_TRUE(d.StepUntil([&] { tick();
+            return sawShut("open it first"); }, 90 * 20)) << Everything(out).substr(shut);
+        said = Everything(out).substr(shut);
+        EXPECT_NE(said.find("Something stops you: you get no further than 0."), std::string::npos) << said;
+        EXPECT_NE(said.find("The front door is shut: open it first.\n"), std::string::npos) << said;
+        ASSERT_TRUE(d.StepUntil([&] { tick();
+            return !TwoDevices::Visible(d.director(), "Text", "/GameLoop/TriggerButtons/Trigger1/Title").empty(); }, 90 * 5));
+        ASSERT_TRUE(TapStory(d.director(), "The Poltergeist"));
+        const size_t inside = Everything(out).size();
+        type("wait 2\nwalk through the front door\nopen kitchen\nwalk through the kitchen door\n");
+        auto sawInside = [&](const char* text) { return Everything(out).find(text, inside) != std::string::npos; };
+        ASSERT_TRUE(d.StepUntil([&] { tick();
+            return sawInside("You stand in the kitchen"); }, 90 * 30)) << Everything(out).substr(inside);
+        said = Everything(out).substr(inside);
+        EXPECT_NE(said.find("You stand in the hall", said.find("You walk through the front door.\n")), std::string::npos) << said;
+        EXPECT_NE(said.find("The kitchen door swings open."), std::string::npos) << said;
+        type("take key\n");
+        ASSERT_TRUE(d.StepUntil([&] { tick();
+            return sawInside("You take the key"); }, 90 * 30)) << Everything(out).substr(inside);
+        EXPECT_TRUE(d.StepUntil([&] { tick();
+            return TwoDevices::Logged(d.actor(), platform::LogLevel::Warning, "spawning key 1"); }, 90 * 5))
+            << Everything(out).substr(inside);
         // The end of their typing; the reading thread is done before the pilot goes.
         std::fclose(keyboard);
         keyboard = nullptr;
         finished = d.StepUntil([&] { tick(); return person.Finished(); }, 90 * 600);
         EXPECT_TRUE(finished);
     }
-    // A test that stopped early leaves the reading thread blocked on the open pipe, for good.
-    if (finished) std::fclose(in);
+    std::fclose(in);
+    if (keyboard) std::fclose(keyboard);
     std::fclose(out);
+}
+
+// The reader of a person's typing belongs to the pilot: once the pilot is gone nothing reads the
+// input any more (a line typed then would be carried into freed memory), so it can be closed.
+TEST(ManualPilot, StopsReadingItsInputWhenItGoes) {
+    std::signal(SIGPIPE, SIG_IGN);
+    platform::Runtime device;
+    for (const bool typedFirst : {false, true}) {
+        int typed[2];
+        ASSERT_EQ(pipe(typed), 0);
+        std::FILE* in = fdopen(typed[0], "r");
+        std::FILE* out = std::tmpfile();
+        ASSERT_TRUE(in && out);
+        {
+            cabin::play::ManualPilot person(device, in, out);
+            if (typedFirst) {
+                ASSERT_EQ(write(typed[1], "look\n", 5), 5);
+            }
+        }
+        std::fclose(in);
+        // No reader is left holding the pipe: what is typed now has nowhere to go.
+        errno = 0;
+        EXPECT_EQ(write(typed[1], "help\n", 5), -1) << "typed first: " << typedFirst;
+        EXPECT_EQ(errno, EPIPE);
+        close(typed[1]);
+        std::fclose(out);
+    }
 }
 
 }  // namespace

@@ -421,6 +421,16 @@ const cases = {
       await play.waitFor(/game 1: scenario|The Actor escaped|ActorWon/, 180 * SECONDS);
       await page.waitForTimeout(1000);
       await shoot(page, "console-end");
+      // Every sound the Director's device played in the game, played by the page with a sound
+      // it made itself.
+      const heard = await page.evaluate(() => ({ sent: window.cabinPage.audio().map(a => a.clip), played: window.cabinPage.sounds(),
+                                                 unknown: window.cabinPage.unknownSounds() }));
+      const sent = [...new Set(heard.sent)];
+      console.log(`  the Director's device played ${sent.join(", ") || "nothing"}; the page ${heard.played.length} times`);
+      if (!sent.length) throw new Error("the Director's device sent no sound in a whole game");
+      const unplayed = sent.filter(clip => !heard.played.includes(clip));
+      if (unplayed.length) throw new Error(`the Director's page did not play ${unplayed.join(", ")}`);
+      if (heard.unknown.length) throw new Error(`the Director's page has no sound for ${heard.unknown.join(", ")}`);
       const all = [...faults, ...spectatorFaults, ...phoneFaults];
       if (all.length) throw new Error(`the pages had faults:\n    ${all.slice(0, 10).join("\n    ")}`);
     } finally {
@@ -463,6 +473,8 @@ const cases = {
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
       await play.waitFor(new RegExp(`scare "${held.title}" plays`), 20 * SECONDS);
       if (!play.lines.slice(before).some(l => l.includes(`scare "${held.title}" plays`))) throw new Error(`a tap on "${held.title}" fired nothing`);
+      // After a person's touch the page may make sound, and does.
+      if (!await page.evaluate(() => window.cabinPage.soundOn())) throw new Error("the Director's page makes no sound after a touch");
     } finally {
       await play.stop();
     }

@@ -1,10 +1,14 @@
 // The Director's screen, drawn from the device's widget tree and kept up to date from the live
 // channel; touches, typing and scrolling go back to the device, which applies them as a finger
-// would. Camera feeds and the minimap are drawn from the scene stream.
-import { SceneStreamReader } from "/common/stream.js";
+// would. Camera feeds and the minimap are drawn from the scene stream. The sounds the Director's
+// device plays are played here too (made in the page, as on the VR page), heard from the camera
+// of the feed being watched.
+import { SceneStreamReader, positionToPage } from "/common/stream.js";
+import { Sound } from "/vr/sound.js";
 import { openLive } from "/common/live.js";
 import { dressImage } from "/director/sprites.js";
 import { Feeds, drawMinimap } from "/director/feeds.js";
+import { THREE } from "/common/renderer.js";
 
 const stage = document.getElementById("stage");
 const frame = document.getElementById("frame");
@@ -21,6 +25,10 @@ const widgets = new Map();   // key -> {doc, el}
 const reader = new SceneStreamReader();
 const feeds = new Feeds(reader);
 const minimaps = new Set();
+const sound = new Sound();
+const audio = new Map();     // key -> the device's AudioSource doc
+// Browsers let a page make sound only after a person's touch or key.
+for (const type of ["pointerdown", "keydown"]) addEventListener(type, () => sound.start(), { capture: true });
 
 const live = openLive({
   reader,
@@ -184,12 +192,14 @@ function place(keys) {
 }
 
 function set(doc) {
+  if (doc.kind === "AudioSource") { audio.set(doc.key, doc); return; }
   let entry = widgets.get(doc.key);
   if (!entry) { entry = { doc, el: create(doc) }; widgets.set(doc.key, entry); stage.appendChild(entry.el); }
   update(entry, doc);
 }
 
 function drop(key) {
+  audio.delete(key);
   const e = widgets.get(key);
   if (!e) return;
   feeds.forget(e.el);
@@ -202,9 +212,11 @@ function full(message) {
   [...widgets.keys()].forEach(drop);
   screen = message.screen;
   fit();
+  audio.clear();
   message.widgets.forEach(set);
   place(message.widgets.map(w => w.key));
   seq = message.seq;
+  sound.update(audio, positionToPage);
 }
 
 function diff(message) {
@@ -215,6 +227,7 @@ function diff(message) {
   if (message.screen) { screen = message.screen; fit(); }
   message.set.forEach(set);
   if (message.order) place(message.order);
+  sound.update(audio, positionToPage);
 }
 
 // Widgets whose look an animator of the screen sets (an act marker lit while its act plays):
@@ -233,6 +246,16 @@ function animateWidgets() {
 let lastMap = 0;
 function draw(now) {
   feeds.frame(now);
+  if (sound.context && feeds.watching) {
+    const cam = feeds.watching;
+    cam.updateMatrixWorld();
+    const p = new THREE.Vector3(), f = new THREE.Vector3(), q = new THREE.Quaternion();
+    cam.getWorldPosition(p);
+    cam.getWorldDirection(f);
+    cam.getWorldQuaternion(q);
+    sound.listen(p, f, new THREE.Vector3(0, 1, 0).applyQuaternion(q));
+  }
+  sound.tick(positionToPage);
   if (now - lastMap > 500) {
     lastMap = now;
     animateWidgets();
@@ -253,6 +276,11 @@ window.cabinPage = {
   rotated: () => rotated,
   scene: reader,
   feeds,
+  // The device's sounds: the sources it sent, the clips the page started, those it has no recipe for.
+  audio: () => [...audio.values()],
+  sounds: () => sound.played.slice(),
+  unknownSounds: () => [...sound.unknown],
+  soundOn: () => !!sound.context && sound.context.state === "running",
   feedElement: texture => [...widgets.values()].find(e => e.doc.kind === "RawImage" && e.doc.texture === texture)?.el || null,
 };
 fit();

@@ -18,6 +18,7 @@ export class Feeds {
     this.frames = [];          // recent display frame intervals, ms
     this.lastFrame = 0;
     this.info = { calls: 0, triangles: 0, feeds: 0 };
+    this.watching = null;  // the camera of the biggest feed drawn
   }
 
   // Makes (or updates) the picture inside a RawImage's element.
@@ -60,10 +61,13 @@ export class Feeds {
     }
     const maxW = Math.max(16, ...sizes.map(s => s[1])), maxH = Math.max(9, ...sizes.map(s => s[2]));
     if (this.gl.width < maxW || this.gl.height < maxH) this.renderer.setSize(Math.max(maxW, this.gl.width), Math.max(maxH, this.gl.height), false);
+    let biggest = 0;
     for (const [slot, w, h] of sizes) {
       const entry = this.reader.ready ? this.reader.cameraFor(slot.texture) : null;
       if (!entry || !entry.on) { this.#noSignal(slot, w, h, now); continue; }
       const cam = this.view.camera(entry, w / h);
+      // The biggest feed is the one being watched: the Director hears the cabin from its camera.
+      if (w * h > biggest) { biggest = w * h; this.watching = cam; }
       this.renderer.setViewport(0, 0, w, h);
       this.renderer.setScissor(0, 0, w, h);
       this.night.render(this.renderer, this.view.scene, cam, w, h);

@@ -170,7 +170,8 @@ function pointedAt() {
     best = e;
     bestAlong = along;
   }
-  if (best) return rig.worldToLocal(new THREE.Vector3().fromArray(best.p));
+  // The hand goes to it and a little past, as a hand closes round a thing or knocks on it.
+  if (best) return rig.worldToLocal(new THREE.Vector3().fromArray(best.p).addScaledVector(ray.ray.direction, 0.05));
   // The player's own body and hands are in the stream too: the view looks past them.
   const eyes = rig.worldToLocal(ray.ray.origin.clone());
   for (const hit of ray.intersectObjects([view.lit, view.glow], false)) {

@@ -25,6 +25,11 @@ constexpr float cStepUpMetres = 4.0f;     // how far a person steps up to someth
 constexpr double cSettleSeconds = 0.6;    // a door swinging, a padlock springing, a knock heard
 constexpr double cPadlockSeconds = 1.5;   // the key held in the padlock before giving up
 constexpr double cGripSeconds = 0.25;     // a handle held before the hand lets go
+constexpr float cDoorwayMetres = 6.0f;    // how far off a doorway may be to walk through it
+constexpr float cBeforeDoorway = 0.7f;    // where one lines up with a doorway, and gets to past it
+constexpr float cPastDoorway = 0.9f;
+constexpr double cStuckSeconds = 2.5;     // no headway for so long: something is in the way
+constexpr float cNoFurther = 0.5f;        // metres a second of walking: a walk that got less far was stopped
 
 const char* cHelp =
     "Headset:\n"
@@ -38,6 +43,7 @@ const char* cHelp =
     "  where               where you stand, which way you face, what is in reach and near\n"
     "  walk [SECONDS] [back|left|right|north|north-east|...]  hold a trigger and swing the arms\n"
     "                      (default 3 s, ahead)\n"
+    "  walk through [DOOR] line up with the nearest open doorway (or the one named) and walk through it\n"
     "  switch              B: switch between walking and teleporting\n"
     "  teleport [METRES]   aim the right stick at the floor ahead (default 2 m) and let go\n"
     "  turn left|right     push the right stick to one side\n"
@@ -110,6 +116,16 @@ void ManualHeadset::Frame() {
     if (mReportDue && !Busy()) {
         mReportDue = false;
         platform::Runtime::Scope scope(mDevice);
+        if (mWalking) {
+            mWalking = false;
+            const Vec3 now = Eyes();
+            const float got = std::hypot(now.x - mWalkFrom.x, now.z - mWalkFrom.z);
+            if (got < cNoFurther * static_cast<float>(mWalkSeconds)) {
+                char line[96];
+                std::snprintf(line, sizeof line, "Something stops you: you get no further than %.1f m.\n", got);
+                mReport += line;
+            }
+        }
         mReport += mAround->Describe(*mHands, Eyes(), Facing());
     }
 }
@@ -137,9 +153,31 @@ bool ManualHeadset::FreeHand(Hand& hand, bool preferLeft) const {
     return false;
 }
 
+std::optional<Vec3> ManualHeadset::StandingPlace(const Vec3& thing, float within) {
+    mPlan.Survey(mDevice);
+    const Vec3 eyes = Eyes();
+    const Vec3 here{eyes.x, 0, eyes.z}, at{thing.x, 0, thing.z};
+    const float gap = glm::length(here - at);
+    if (gap < 1e-3f || mPlan.Free(at + (here - at) * (within / gap))) return std::nullopt;
+    const float reach = ItemGestures::cArmReach - 0.1f;
+    std::optional<Vec3> best;
+    float nearest = 1e9f;
+    for (float dx = -reach; dx <= reach; dx += RoutePlanner::cCell)
+        for (float dz = -reach; dz <= reach; dz += RoutePlanner::cCell) {
+            const Vec3 p = at + Vec3(dx, 0, dz);
+            if (glm::length(p - at) > reach || !mPlan.Free(p) || !mPlan.InSight(p, thing)) continue;
+            if (const float d = glm::length(p - here); d < nearest) nearest = d, best = p;
+        }
+    return best;
+}
+
 void ManualHeadset::Begin(Task task) {
     const Vec3 at = task.thing->transform().position();
-    if (!mHands->InReach(at)) mHands->StepTowards(at, task.kind == Kind::Knock ? 0.5f : 0.45f);
+    const float within = task.kind == Kind::Knock ? 0.5f : 0.45f;
+    if (!mHands->InReach(at)) {
+        if (const auto stand = StandingPlace(at, within)) mHands->StepTowards(*stand, 0.02f);
+        else mHands->StepTowards(at, within);
+    }
     task.since = Now();
     mTask = std::make_unique<Task>(std::move(task));
 }
@@ -156,6 +194,7 @@ void ManualHeadset::Advance() {
     auto* vr = mDevice.FindService<platform::VrService>();
     const auto controller = task.hand == Hand::Left ? platform::VrController::LTouch : platform::VrController::RTouch;
     if (vr && vr->vibration(controller).amplitude > 0) task.felt = true;
+    if (task.kind == Kind::Through) return AdvanceThrough(task);
     if (mHands->Busy()) return;
     platform::GameObject* thing = task.thing.get();
     if (!thing || !thing->activeInHierarchy()) {
@@ -187,6 +226,8 @@ void ManualHeadset::Advance() {
                     if (Now() - task.heldSince < cGripSeconds) return;
                     mHands->Release(task.hand);
                     mHands->Rest(task.hand);
+                    break;
+                case Kind::Through:
                     break;
                 case Kind::Unlock:
                     if (!Surroundings::IsPadlocked(task.door)) {
@@ -346,6 +387,69 @@ bool ManualHeadset::Door(Kind kind, const std::string& words, std::string& answe
     return true;
 }
 
+bool ManualHeadset::Through(const std::string& words, std::string& answer) {
+    platform::Runtime::Scope scope(mDevice);
+    std::string named = words;
+    while (!named.empty() && named.front() == ' ') named.erase(0, 1);
+    if (named.rfind("the ", 0) == 0) named.erase(0, 4);
+    Surroundings::Door door;
+    const Vec3 eyes = Eyes();
+    if (!mAround->FindDoor(named, eyes, cDoorwayMetres, door) || !door.leaf) {
+        answer = named.empty() ? "There is no doorway within a few steps.\n" : "There is no " + named + " door within a few steps.\n";
+        return true;
+    }
+    if (!Surroundings::IsOpen(door)) {
+        answer = door.name + " is shut: open it first.\n";
+        answer[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[0])));
+        return true;
+    }
+    // The doorway's middle and the way across it; lined up on this side, then past it.
+    const platform::Transform& leaf = door.leaf->transform();
+    const Vec3 centre = leaf.position();
+    Vec3 across = leaf.forward();
+    across.y = 0;
+    if (glm::length(across) < 1e-3f) across = {0, 0, 1};
+    across = glm::normalize(across);
+    const float side = glm::dot(Vec3(eyes.x - centre.x, 0, eyes.z - centre.z), across) >= 0 ? 1.0f : -1.0f;
+    Task task;
+    task.kind = Kind::Through;
+    task.door = door;
+    task.thing = door.leaf;
+    task.what = door.name;
+    task.before = Vec3(centre.x, 0, centre.z) + across * (side * cBeforeDoorway);
+    task.after = Vec3(centre.x, 0, centre.z) - across * (side * cPastDoorway);
+    task.since = task.progressSince = Now();
+    task.progressAt = eyes;
+    mTask = std::make_unique<Task>(std::move(task));
+    return true;
+}
+
+void ManualHeadset::AdvanceThrough(Task& task) {
+    const Vec3 eyes = Eyes();
+    const Vec3 here{eyes.x, 0, eyes.z};
+    const Vec3 goal = task.stage == 0 ? task.before : task.after;
+    const float left = glm::length(goal - here);
+    if (left < (task.stage == 0 ? 0.2f : 0.3f)) {
+        if (task.stage == 0) {
+            task.stage = 1;
+            task.progressAt = eyes;
+            task.progressSince = Now();
+            return;
+        }
+        mLegs->Walk(Facing(), 0.0);
+        return Done("You walk through " + task.what + ".\n");
+    }
+    if (glm::length(here - Vec3(task.progressAt.x, 0, task.progressAt.z)) > 0.2f) {
+        task.progressAt = eyes;
+        task.progressSince = Now();
+    } else if (Now() - task.progressSince > cStuckSeconds) {
+        mLegs->Walk(Facing(), 0.0);
+        return Done("Something stops you on the way through " + task.what + ".\n");
+    }
+    // Short swings, steered afresh each frame; slower near the mark, so as not to overshoot it.
+    mLegs->Walk(LocomotionGestures::HeadingTo(here, goal), left < 0.8f ? 0.12 : 0.35);
+}
+
 bool ManualHeadset::LetGo(const std::string& which, std::string& answer) {
     Hand hand = mLastGrip;
     if (which == "left") hand = Hand::Left;
@@ -372,6 +476,8 @@ bool ManualHeadset::Run(const std::string& verb, const std::string& rest, std::s
     else if (verb == "where" || (verb == "look" && arg == "around")) mReportDue = true;
     else if (verb == "let" && (arg == "go" || arg.rfind("go ", 0) == 0)) LetGo(arg.size() > 3 ? arg.substr(3) : "", answer);
     else if (verb == "drop" || verb == "release") LetGo(arg, answer);
+    else if ((verb == "walk" || verb == "go") && (arg == "through" || arg.rfind("through ", 0) == 0))
+        Through(arg.substr(std::min(arg.size(), size_t{8})), answer);
     else if (verb == "walk") {
         double seconds = cDefaultWalkSeconds;
         float turn = 0;
@@ -387,6 +493,9 @@ bool ManualHeadset::Run(const std::string& verb, const std::string& rest, std::s
             else if (const double s = std::atof(word.c_str()); s > 0 && s <= 60) seconds = s;
         }
         mLegs->Walk(Facing() + turn, seconds);
+        mWalking = true;
+        mWalkFrom = Eyes();
+        mWalkSeconds = seconds;
         char line[96];
         std::snprintf(line, sizeof line, "You hold a trigger and swing your arms for %.0f s%s.\n", seconds,
                       turn == 180 ? ", backwards" : turn < 0 ? ", to the left" : turn > 0 ? ", to the right" : "");

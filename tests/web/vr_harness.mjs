@@ -1,0 +1,115 @@
+// What the VR page's browser tests share: `cabin play --vr-web` with its output lines
+// awaitable, waiting on the page, screenshots, and running a table of cases in the system's
+// Chromium (playwright-core).
+let chromium;
+try {
+  ({ chromium } = await import("playwright-core"));
+} catch {
+  console.error("playwright-core is not installed: run `npm ci` in tests/web (scripts/test.sh does)");
+  process.exit(1);
+}
+import { spawn } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { findChromium } from "./browser.mjs";
+import { join } from "node:path";
+
+const [cabin, content, artefacts] = process.argv.slice(2);
+export { artefacts };
+if (!cabin || !content || !artefacts) {
+  console.error("usage: node " + process.argv[1] + " CABIN CONTENT ARTEFACTS");
+  process.exit(2);
+}
+mkdirSync(artefacts, { recursive: true });
+export const SECONDS = 1000;
+export const VIEW = { width: 1280, height: 720 };
+
+// `cabin play --vr-web 0`, its output lines awaitable.
+export class Game {
+  constructor(folder) {
+    this.lines = [];
+    this.waiters = [];
+    this.proc = spawn(cabin, ["play", "--vr-web", "0", "--content", content, "--user-data", folder, "--no-record",
+                              "--verbose"], { stdio: ["ignore", "pipe", "pipe"] });
+    this.exited = new Promise(resolve => this.proc.on("exit", code => resolve(code)));
+    for (const stream of [this.proc.stdout, this.proc.stderr]) {
+      let rest = "";
+      stream.setEncoding("utf8");
+      stream.on("data", chunk => {
+        const parts = (rest + chunk).split("\n");
+        rest = parts.pop();
+        for (const line of parts) {
+          this.lines.push(line);
+          if (process.env.CABIN_WEB_VERBOSE) console.log(`  [play] ${line}`);
+          this.waiters = this.waiters.filter(w => !w(line));
+        }
+      });
+    }
+  }
+  waitFor(pattern, timeout) {
+    for (const line of this.lines) { const m = line.match(pattern); if (m) return Promise.resolve(m); }
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no line matching ${pattern} within ${timeout / SECONDS} s\n` +
+                                                      this.lines.slice(-30).join("\n"))), timeout);
+      this.waiters.push(line => { const m = line.match(pattern); if (m) { clearTimeout(timer); resolve(m); } return !!m; });
+    });
+  }
+  stop() {
+    if (this.proc.exitCode === null) this.proc.kill("SIGTERM");
+    return this.exited;
+  }
+}
+
+export async function shoot(page, name) {
+  await page.screenshot({ path: join(artefacts, name + ".png") });
+}
+
+export async function until(page, fn, arg, timeout, what) {
+  try {
+    await page.waitForFunction(fn, arg, { timeout, polling: 100 });
+  } catch {
+    throw new Error(`${what} did not happen within ${timeout / SECONDS} s; the panels read: ` +
+                    JSON.stringify(await page.evaluate(() => cabinVr.texts())));
+  }
+}
+
+export const texts = page => page.evaluate(() => cabinVr.texts());
+export const shown = async (page, text) => (await texts(page)).some(t => t.includes(text));
+export const untilShown = (page, text, timeout = 30 * SECONDS) =>
+  until(page, t => cabinVr.texts().some(x => x.includes(t)), text, timeout, `"${text}" showing`);
+
+// Runs each case (CABIN_VR_CASE picks one) with a fresh user data folder; exits 0 when every case
+// passes, 1 on a failure, 77 when no Chromium is installed.
+export async function runCases(cases) {
+  const chromiumPath = findChromium();
+  if (!chromiumPath) {
+    console.log("skipped: no Chromium on PATH (install Debian's chromium, or set CHROMIUM)");
+    process.exit(77);
+  }
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--disable-quic",
+           "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+           "--autoplay-policy=no-user-gesture-required"],
+  });
+  const only = process.env.CABIN_VR_CASE;
+  let failed = 0, passed = 0;
+  for (const [name, run] of Object.entries(cases)) {
+    if (only && only !== name) continue;
+    const folder = mkdtempSync(join(tmpdir(), `cabin-vr-${name}-`));
+    const started = Date.now();
+    try {
+      await run(browser, folder);
+      ++passed;
+      console.log(`ok ${name} (${((Date.now() - started) / SECONDS).toFixed(1)} s)`);
+    } catch (e) {
+      ++failed;
+      console.log(`FAILED ${name}: ${e.stack || e}`);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  }
+  await browser.close();
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
