@@ -20,6 +20,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/RenderWorld.h"
 
 using namespace flow_test;
 using platform::LogLevel;
@@ -185,8 +186,9 @@ TEST_F(Scenario, TheDirectorsStartUpAmbiencePlaysUntilItsRestart) {
 
 // A music box fired late in a game is still playing when the game ends, its graph due to stop
 // the tune 8 s after it began. Here that stop falls on the frame after a device's old cabin has
-// gone in the restart, before the new cabin's tune is there, once on each device. The restart
-// ends the scare while the old cabin is still there, so nothing of it reaches either cabin later.
+// gone in the restart, before the new cabin's tune is there, once on each device; fog fired with
+// it still lingers. The restart ends the scares while the old cabin is still there, so nothing
+// of them reaches either cabin later.
 TEST_F(Scenario, AScareDueToStopItsTuneAsTheCabinReloadsIsEndedBeforeTheReload) {
     Device& actor = d.actor();
     Device& director = d.director();
@@ -237,6 +239,7 @@ TEST_F(Scenario, AScareDueToStopItsTuneAsTheCabinReloadsIsEndedBeforeTheReload) 
         FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
         ASSERT_TRUE(BothIn(GameState::ChooseScenario));
         FireFromConsole("MusicBox");
+        FireFromConsole("FogRollsIn");  // fog is the device's, not the cabin's: it outlives a reload
         int frame = 0;
         ASSERT_TRUE(d.StepUntil([&] { return ++frame, Playing(actor, "Scare_MusicBox"); }, 30));
         FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorWon); });
@@ -251,6 +254,8 @@ TEST_F(Scenario, AScareDueToStopItsTuneAsTheCabinReloadsIsEndedBeforeTheReload) 
         d.Step(cabinGone[target]);
         EXPECT_FALSE(CabinThere(*target));
         ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+        for (Device* device : {&actor, &director})
+            EXPECT_FALSE(device->rt->Service<platform::RenderWorld>().fog.enabled) << "the last game's fog is still about";
         d.Step(90 * 10);
 
         for (Device* device : {&actor, &director}) {
