@@ -68,7 +68,9 @@ GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
             mRoute.clear();
             Say("reads the objective \"" + objective + "\"");
         }
-        if (mLose) return Goal::Die;
+        // The last game's objectives stay up through its end and the restart: only a game it
+        // has come to the door of is one to lose.
+        if (mLose && mAtTheDoorThisGame) return Goal::Die;
         return objective.find("get out") != std::string::npos ? Goal::Exit : Goal::Hunt;
     }
     // After the knock, the message in view says to go in (before it, it is the tutorial's).
@@ -105,6 +107,8 @@ void GamePilot::Begin(Goal goal) {
         mHands->Rest(Hand::Left);
         mHands->Rest(Hand::Right);
     }
+    if (goal == Goal::Ended) mAtTheDoorThisGame = false;
+    if (goal == Goal::Knock) mAtTheDoorThisGame = true;
     if (goal == Goal::Knock || goal == Goal::Enter) Survey();
 }
 
