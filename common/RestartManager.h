@@ -10,6 +10,7 @@ class RestartManager : public TelvoSingleton<RestartManager> {
 public:
     platform::Event<> OnRestart;
 
+    // Both first end the scares still running in the cabin (call before it is reloaded).
     // VR device: keys, movement, inventory and the trigger map back to their start.
     void ResetActorData();
     // Director: keys, the trigger map, the start-up audio and the console's camera effects.

@@ -4,6 +4,7 @@
 #include "director/IGameLoopScreen.h"
 #include "net/ActorNetworkedData.h"
 #include "platform/content/Registry.h"
+#include "triggers/TriggerController.h"
 #include "triggers/TriggerMapData.h"
 #include "ui/TelvoUIManager.h"
 #include "world/EnvironmentManager.h"
@@ -22,7 +23,14 @@ static void ResetTriggerMap() {
         environment->TriggerMap()->Graph()->Reset();
 }
 
+// The scares of the cabin about to go end while it is still there: a graph left waiting would
+// go on in the reload, and act on a cabin half gone or on the next game's.
+static void StopScares() {
+    if (TriggerController* triggers = TriggerController::Get()) triggers->StopTriggers();
+}
+
 void RestartManager::ResetActorData() {
+    StopScares();
     ResetTriggerMap();
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
     if (ActorController* controller = ActorController::Get()) controller->RestartMovement();
@@ -33,6 +41,7 @@ void RestartManager::ResetActorData() {
 }
 
 void RestartManager::ResetDirectorData() {
+    StopScares();
     ResetTriggerMap();
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
     if (StartupAudioController* ambience = StartupAudioController::Get()) ambience->StopStartupAudio();

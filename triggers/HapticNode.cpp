@@ -32,6 +32,7 @@ void HapticNode::OnEnter() {
     const HapticType hand = _Hand;
     const float frequency = _Frequency;
     const float strength = _Strength;
+    // Stopped early (the cabin going), the hands must not go on buzzing.
     timers->UpdateTimer([hand, frequency, strength](float) { Vibrate(hand, frequency, strength); },
-                        [hand] { Vibrate(hand, 0, 0); }, _Duration);
+                        [hand] { Vibrate(hand, 0, 0); }, _Duration, [hand] { Vibrate(hand, 0, 0); });
 }

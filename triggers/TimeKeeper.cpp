@@ -11,3 +11,12 @@ void TimeKeeper::UpdateTime(float deltaTime) {
         mFlagForRemoval = true;
     }
 }
+
+void TimeKeeper::Stop() {
+    if (!mTimerActive) return;
+    mTimerActive = false;
+    mFlagForRemoval = true;
+    auto onStop = std::move(mOnStop);
+    mOnStop = nullptr;
+    if (onStop) onStop();
+}

@@ -7,6 +7,7 @@
 #include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 #include "triggers/TriggerData.h"
+#include "triggers/TriggerObject.h"
 #include "triggers/TriggerObjectReferenceManager.h"
 #include "triggers/TriggerTimerController.h"
 
@@ -66,6 +67,13 @@ void TriggerController::ShutDownTriggers() {
         auto record = TelvoDataHandler::GetDataById<TriggerData>(DataType::Trigger, id);
         if (record && record->Graph()) record->Graph()->Initialise(id, ITriggerNode::NodeType::ShutDownNode);
     }
+}
+
+void TriggerController::StopTriggers() {
+    if (TriggerTimerController* timers = TimerController()) timers->StopTimers();
+    if (TriggerObjectReferenceManager* objects = ObjectReferenceManager())
+        for (TriggerObject* object : objects->Objects()) object->StopScares();
+    ShutDownTriggers();
 }
 
 void TriggerController::TriggerComplete(const std::string& id) {

@@ -38,6 +38,10 @@ public:
 
     void PlayTrigger(const std::string& id);
     void ShutDownTriggers();
+    // Ends every scare on this device, as before its cabin goes: no branch of a running graph
+    // goes on (timers, view waits and the routines on trigger objects are stopped), then each
+    // active trigger's shut-down chain puts back what it changed while the cabin is still there.
+    void StopTriggers();
     void TriggerComplete(const std::string& id);
 
     TriggerTimerController* TimerController() const;

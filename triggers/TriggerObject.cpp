@@ -36,6 +36,12 @@ void TriggerObject::Register() {
     mRegistered = true;
 }
 
+void TriggerObject::StopScares() {
+    StopAllRoutines();
+    mOutOfView = nullptr;
+    mInView = nullptr;
+}
+
 void TriggerObject::Update() {
     if (!mRenderer) return;
     if (mOutOfView) {

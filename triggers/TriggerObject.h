@@ -33,6 +33,9 @@ public:
     // The one pending callback of each kind; a new one replaces it.
     void SetUpOutOfViewEvent(std::function<void()> callback) { mOutOfView = std::move(callback); }
     void SetUpInViewEvent(std::function<void()> callback) { mInView = std::move(callback); }
+    // Ends what scares run on this object: its routines and its pending view waits, whose
+    // branches then never go on.
+    void StopScares();
     const platform::Vec3& initialPosition() const { return mInitialPosition; }
     const platform::Quat& initialRotation() const { return mInitialRotation; }
 

@@ -20,3 +20,10 @@ TriggerObject* TriggerObjectReferenceManager::GetSceneObjectById(const std::stri
     auto it = mObjects.find(id);
     return it == mObjects.end() ? nullptr : it->second.get();
 }
+
+std::vector<TriggerObject*> TriggerObjectReferenceManager::Objects() const {
+    std::vector<TriggerObject*> objects;
+    for (const auto& [id, object] : mObjects)
+        if (object) objects.push_back(object.get());
+    return objects;
+}

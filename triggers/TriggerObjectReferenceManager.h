@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -16,6 +17,8 @@ public:
     // An entry whose object is gone (its scene unloaded) is free again.
     void CreateObjectReference(const std::string& id, TriggerObject& triggerObj);
     TriggerObject* GetSceneObjectById(const std::string& id) const;
+    // The registered objects still about, in id order.
+    std::vector<TriggerObject*> Objects() const;
 
 private:
     std::map<std::string, platform::Ref<TriggerObject>> mObjects;

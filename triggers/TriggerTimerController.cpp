@@ -13,8 +13,17 @@ void TriggerTimerController::SetTimer(std::function<void()> onComplete, float ti
 }
 
 void TriggerTimerController::UpdateTimer(std::function<void(float)> onUpdate, std::function<void()> onComplete,
-                                         float time) {
-    mTimeKeepers.push_back(std::make_shared<TimeKeeper>(std::move(onComplete), std::move(onUpdate), time));
+                                         float time, std::function<void()> onStop) {
+    auto timer = std::make_shared<TimeKeeper>(std::move(onComplete), std::move(onUpdate), time);
+    timer->SetOnStop(std::move(onStop));
+    mTimeKeepers.push_back(std::move(timer));
+}
+
+void TriggerTimerController::StopTimers() {
+    const auto timers = std::move(mTimeKeepers);
+    mTimeKeepers.clear();
+    mTimeKeeperToClear.reset();
+    for (const auto& timer : timers) timer->Stop();
 }
 
 void TriggerTimerController::Update() {

@@ -132,6 +132,7 @@ TEST(RoomFleet, PairsPlayWholeGamesAcrossThreeServersThroughADeadServerAndADirec
     std::set<int> onKilled;   // pairs whose room the killed server held
     std::set<int> elsewhere;  // pairs in a room of another server at that moment
     std::set<int> backAtWarning;
+    std::set<std::string> sharedNames;
     while (Clock::now() < deadline) {
         size_t active = 0;
         bool left = next < pairs.size();
@@ -147,6 +148,22 @@ TEST(RoomFleet, PairsPlayWholeGamesAcrossThreeServersThroughADeadServerAndADirec
         }
         if (!left) break;
         ASSERT_FALSE(!killed && active == 0 && next >= 12) << "the first wave ended with no room on the server to kill";
+        // A name is held by one room at a time in the region: no two pairs playing at once are in
+        // rooms of one name (a name drawn again after its room closed is another room).
+        {
+            std::map<std::string, int> inRoom;
+            for (Pair& p : pairs) {
+                if (!running(p)) continue;
+                const std::string out = p.child->Output();
+                const std::string room = RoomOf(out);
+                // Out of that room once the game ended or the connection was lost.
+                const size_t read = out.rfind("reads out the room name");
+                const size_t ended = out.rfind("actor     state EndGame"), back = out.rfind("actor     state Warning");
+                if (room.empty() || (ended != std::string::npos && ended > read) || (back != std::string::npos && back > read)) continue;
+                const auto [at, fresh] = inRoom.emplace(room, p.index);
+                if (!fresh) sharedNames.insert(room + " (pairs " + std::to_string(at->second) + " and " + std::to_string(p.index) + ")");
+            }
+        }
         // A first wave until the kill; none while the directory is away; then the rest.
         while (active < concurrency && next < pairs.size() && (killed || next < 12) && !(outage && !outageOver)) {
             Pair& p = pairs[next++];
@@ -230,17 +247,11 @@ TEST(RoomFleet, PairsPlayWholeGamesAcrossThreeServersThroughADeadServerAndADirec
     for (int i : elsewhere)
         if (pairs[i].counted) EXPECT_EQ(Count(pairs[i].output, "actor     state Warning"), 1u) << "pair " << i << "\n" << pairs[i].output;
 
-    // No name was ever held twice; the pair that came during the outage was refused with the
-    // message, and the servers found the directory again.
-    std::vector<std::string> created;
+    // No name was held by two rooms at once; the pair that came during the outage was refused
+    // with the message, and the servers found the directory again.
+    for (const std::string& name : sharedNames) ADD_FAILURE() << "two pairs played in room " << name << " at once";
     std::string logs;
-    for (auto& server : servers) {
-        const std::string text = server->Output();
-        logs += text;
-        for (const std::string& name : RoomsCreated(text)) created.push_back(name);
-    }
-    std::set<std::string> unique(created.begin(), created.end());
-    EXPECT_EQ(unique.size(), created.size());
+    for (auto& server : servers) logs += server->Output();
     EXPECT_NE(logs.find("the room service is busy, try again"), std::string::npos) << pairs[probe].output;
     EXPECT_NE(logs.find("the directory is back"), std::string::npos);
 

@@ -120,6 +120,40 @@ TEST_F(Hands, SomethingOutOfReachIsNotGrabbedUntilThePlayerStepsUpToIt) {
     EXPECT_LT(glm::length(Vec3(paper.x - body.x, 0, paper.z - body.z)), 0.5f);
 }
 
+// Held against furniture, the body is pushed back by the game: the tracking space shifts under a
+// reaching hand, and a step goes in no further. Neither gesture can finish, and each is given up
+// within a couple of seconds rather than holding the player's hands (and the hunt) for good.
+TEST_F(Hands, AReachOrAStepThatComesNoNearerIsGivenUp) {
+    Settle();
+    auto space = [&]() -> platform::Transform& {
+        auto scope = d.actor().Enter();
+        return platform::GameObject::Find("VRBody/VRRig/TrackingSpace")->transform();
+    };
+    const Vec3 home = space().position();
+    int frame = 0;
+    // The reach: the space jerks to and fro by 4 cm a frame, as a body shoved off a bench does.
+    ASSERT_TRUE(gestures->Reach(Hand::Right, home + Vec3(0.2f, 1.0f, 0.45f)));
+    const bool reachEnded = Until([&] {
+        {
+            auto scope = d.actor().Enter();
+            space().SetPosition(home + Vec3(++frame % 2 ? 0.04f : -0.04f, 0, 0));
+        }
+        return !gestures->Busy();
+    }, 90 * 4);
+    EXPECT_TRUE(reachEnded) << "the reach for a point slipping about never ended";
+    // The step: each stride is pushed straight back.
+    const Vec3 paper = Where("Cabin/RoomNamePaper");
+    const Vec3 eye = Where("VRBody/VRRig/TrackingSpace/CenterEyeAnchor");
+    gestures->StepTowards(paper + Vec3(3, 0, 3));
+    const bool stepEnded = Until([&] {
+        auto scope = d.actor().Enter();
+        const Vec3 moved = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform().position() - eye;
+        space().SetPosition(space().position() - Vec3(moved.x, 0, moved.z));
+        return !gestures->Busy();
+    }, 90 * 4);
+    EXPECT_TRUE(stepEnded) << "the step held back never ended";
+}
+
 TEST_F(Hands, TheInventoryButtonHidesTheBeltAndShowsItAgain) {
     Settle();
     ASSERT_NE(At("VRBody/VRRig/ToolBelt"), nullptr);

@@ -10,10 +10,17 @@
 #include "app/play/DirectorAutopilot.h"
 #include "triggers/TriggerController.h"
 #include <algorithm>
+#include <map>
 #include "vrui/VRTransition.h"
 #include "platform/audio/AudioSource.h"
 #include "services/TelvoAudioController.h"
 #include "services/TelvoAudioModule.h"
+#include "net/NetworkController.h"
+#include "net/NetworkedObject.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/render/RenderWorld.h"
 
 using namespace flow_test;
 using platform::LogLevel;
@@ -38,6 +45,30 @@ protected:
     bool KnockNoteShown() {
         auto scope = d.actor().Enter();
         return !TwoDevices::Visible(d.actor(), "Text", "RoomNamePaper/KnockKnock/Message").empty();
+    }
+    // The scare as the Director's console fires it: to both devices.
+    void FireFromConsole(const std::string& triggerId) {
+        auto scope = d.director().Enter();
+        auto& scenes = d.director().rt->GetSceneManager();
+        for (int i = 0; i < scenes.sceneCount(); ++i)
+            for (platform::GameObject* root : scenes.GetSceneAt(i)->GetRootGameObjects())
+                if (auto* net = root->GetComponentInChildren<NetworkController>(true); net && net->NetworkedObject()) {
+                    net->NetworkedObject()->SyncTrigger(triggerId, true);
+                    return;
+                }
+        ADD_FAILURE() << "the Director has no networked object";
+    }
+    static bool Playing(Device& device, const char* audioId) {
+        auto scope = device.Enter();
+        TelvoAudioController* audio = TelvoAudioController::Get();
+        TelvoAudioModule* module = audio ? audio->GetAudioModule(audioId) : nullptr;
+        auto* source = module ? module->GetComponent<platform::AudioSource>() : nullptr;
+        return source && source->isPlaying();
+    }
+    // Whether the device's cabin, with the scare objects and their sounds, is loaded.
+    static bool CabinThere(Device& device) {
+        auto scope = device.Enter();
+        return device.rt->GetSceneManager().GetSceneByName("Cabin_Triggers") != nullptr;
     }
 };
 
@@ -151,6 +182,92 @@ TEST_F(Scenario, TheDirectorsStartUpAmbiencePlaysUntilItsRestart) {
     ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(director) == GameState::Restart; }, 60));
     EXPECT_FALSE(playing("Ambience_Wind"));
     EXPECT_FALSE(playing("Ambience_FireCrackle"));
+}
+
+// A music box fired late in a game is still playing when the game ends, its graph due to stop
+// the tune 8 s after it began. Here that stop falls on the frame after a device's old cabin has
+// gone in the restart, before the new cabin's tune is there, once on each device; fog fired with
+// it still lingers. The restart ends the scares while the old cabin is still there, so nothing
+// of them reaches either cabin later.
+TEST_F(Scenario, AScareDueToStopItsTuneAsTheCabinReloadsIsEndedBeforeTheReload) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    auto endScreenUp = [&] { return !TwoDevices::Visible(actor, "Text", "/End/WinPage/Title").empty(); };
+    // Each game starts once the VR view is done fading (back in from the restart), so each
+    // restart finds the view already dark from the end.
+    auto viewClear = [&] {
+        auto scope = actor.Enter();
+        const auto fade = VRTransition::Get()->CurrentState();
+        return fade == VRTransition::FadeState::Out || fade == VRTransition::FadeState::In;
+    };
+
+    // A first game shows the timing: from the button to the tune stopping on each device, and
+    // from "play again" to each device's old cabin being gone.
+    std::map<Device*, int> tuneStops, cabinGone;
+    ASSERT_TRUE(d.StepUntil([&] { return KnockNoteShown() && viewClear(); }, 600));
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    FireFromConsole("MusicBox");
+    auto bothStopped = [&] { return tuneStops[&actor] > 0 && tuneStops[&director] > 0; };
+    for (int frame = 1; frame <= 90 * 12 && !bothStopped(); ++frame) {
+        d.Step();
+        for (Device* device : {&actor, &director}) {
+            int& stop = tuneStops[device];  // -1 while it plays
+            if (stop == 0 && Playing(*device, "Scare_MusicBox")) stop = -1;
+            if (stop < 0 && !Playing(*device, "Scare_MusicBox")) stop = frame;
+        }
+    }
+    ASSERT_GT(tuneStops[&actor], 0);
+    ASSERT_GT(tuneStops[&director], 0);
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorWon); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    ASSERT_TRUE(d.StepUntil(endScreenUp, 400));
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    for (int frame = 1; frame <= 300 && cabinGone.size() < 2; ++frame) {
+        d.Step();
+        for (Device* device : {&actor, &director})
+            if (!cabinGone.count(device) && !CabinThere(*device)) cabinGone[device] = frame;
+    }
+    ASSERT_EQ(cabinGone.size(), 2u);
+    ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+
+    for (Device* target : {&actor, &director}) {
+        SCOPED_TRACE(target == &actor ? "stop due on the VR device" : "stop due on the Director");
+        const size_t actorFrom = actor.rt->GetLog().Entries().size();
+        const size_t directorFrom = director.rt->GetLog().Entries().size();
+        ASSERT_TRUE(d.StepUntil([&] { return KnockNoteShown() && viewClear(); }, 600));
+        FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+        ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+        FireFromConsole("MusicBox");
+        FireFromConsole("FogRollsIn");  // fog is the device's, not the cabin's: it outlives a reload
+        int frame = 0;
+        ASSERT_TRUE(d.StepUntil([&] { return ++frame, Playing(actor, "Scare_MusicBox"); }, 30));
+        FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorWon); });
+        ASSERT_TRUE(d.StepUntil([&] { return ++frame, endScreenUp() && !TwoDevices::Visible(director, "Button", kPlayAgain).empty(); }, 400));
+        // "Play again" so that the target's old cabin goes the frame before its tune's stop is due.
+        const int tapAt = tuneStops[target] - cabinGone[target] - 1;
+        ASSERT_LT(frame, tapAt) << "the end came too late to line the restart up";
+        EXPECT_TRUE(Playing(actor, "Scare_MusicBox"));
+        EXPECT_TRUE(Playing(director, "Scare_MusicBox"));
+        d.Step(tapAt - frame);
+        ASSERT_EQ(TwoDevices::Tap(director, kPlayAgain), platform::UiInputResult::Delivered);
+        d.Step(cabinGone[target]);
+        EXPECT_FALSE(CabinThere(*target));
+        ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+        for (Device* device : {&actor, &director})
+            EXPECT_FALSE(device->rt->Service<platform::RenderWorld>().fog.enabled) << "the last game's fog is still about";
+        d.Step(90 * 10);
+
+        for (Device* device : {&actor, &director}) {
+            SCOPED_TRACE(device == &actor ? "VR device" : "Director");
+            EXPECT_FALSE(Playing(*device, "Scare_MusicBox"));
+            for (const auto& line : TwoDevices::Lines(*device, device == &actor ? actorFrom : directorFrom)) {
+                EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+                // The old scare's end is not reported into the next game.
+                EXPECT_NE(line, "[info] NETWORK: Receiving trigger: Music Box");
+            }
+        }
+    }
 }
 
 TEST_F(Scenario, AnEndWithoutAStoredEndStateShowsNoEndScreen) {

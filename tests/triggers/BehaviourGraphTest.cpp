@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
 #include "platform/render/Renderer.h"
+#include "platform/vr/VrService.h"
 #include "triggers/TriggerDevices.h"
 #include "triggers/TriggerData.h"
 #include "triggers/TriggerNodeBase.h"
@@ -307,4 +308,60 @@ TEST_F(BehaviourGraphs, AGraphThatWouldNeverEndStopsWithOneErrorAndLeavesNothing
     // No timer starts after the stop: the finished ones leave one a frame.
     for (size_t i = static_cast<size_t>(stoppedAt) + 2; i < counts.size(); ++i)
         EXPECT_EQ(counts[i], counts[i - 1] - 1) << "frame " << i;
+}
+
+// Before a cabin is reloaded the scares in it are stopped: no waiting branch of a graph goes on
+// afterwards (a timer, a view wait, a turn on an object, a buzz), and each started trigger's
+// shut-down chain runs at once.
+TEST_F(BehaviourGraphs, StoppingTheTriggersEndsEveryWaitingBranchAndRunsTheShutDownChains) {
+    Objects(R"([
+      {"name": "Eye", "components": [{"type": "Camera"}]},
+      {"name": "Portrait", "position": [0, 0, 5],
+       "components": [{"type": "MeshRenderer"}, {"type": "TriggerObject", "_Id": "portrait"}]},
+      {"name": "Fan", "components": [{"type": "TriggerObject", "_Id": "fan"}]},
+      {"name": "Lamp", "components": [{"type": "Light", "intensity": 1}, {"type": "TriggerObject", "_Id": "lamp"}]}])");
+    Trigger("Haunt", R"({"nodes": [
+        {"id": "start", "type": "StartNode"},
+        {"id": "hold", "type": "TimerNode", "_WaitTime": 1}, {"id": "held", "type": "EndNode"},
+        {"id": "unseen", "type": "WaitForOutOfView", "SceneObjId": "portrait"}, {"id": "gone", "type": "EndNode"},
+        {"id": "spin", "type": "RotateNode", "ObjectId": "fan", "_transformTime": 0.5, "_rotateAxis": "Y",
+         "_rotateAmount": 40, "_Looping": true},
+        {"id": "buzz", "type": "HapticNode", "_Strength": 1, "_Frequency": 0.5, "_Duration": 3, "_Hand": "Both"},
+        {"id": "off", "type": "ShutDownNode"},
+        {"id": "dim", "type": "LightNode", "SceneObjectId": "lamp", "Intensity": 0.25, "Color": [1, 1, 1, 1]}],
+      "connections": [{"from": "start.Exit", "to": "hold.Enter"}, {"from": "hold.Exit", "to": "held.Enter"},
+                      {"from": "start.Exit", "to": "unseen.Enter"}, {"from": "unseen.Exit", "to": "gone.Enter"},
+                      {"from": "start.Exit", "to": "spin.Enter"}, {"from": "start.Exit", "to": "buzz.Enter"},
+                      {"from": "off.Exit", "to": "dim.Enter"}]})");
+    Start();
+    Play(actor, "Haunt");
+    Step(3);
+    auto fanAngle = [&] {
+        auto s = actor.Enter();
+        return actor.Find("Fan")->transform().eulerAngles().y;
+    };
+    auto buzzing = [&] {
+        auto s = actor.Enter();
+        return platform::Vr::Service().vibration(platform::VrController::LTouch).amplitude +
+               platform::Vr::Service().vibration(platform::VrController::RTouch).amplitude;
+    };
+    ASSERT_GT(buzzing(), 0.0f);
+    {
+        auto s = actor.Enter();
+        actor.controller->StopTriggers();
+        EXPECT_EQ(actor.controller->TimerController()->TimerCount(), 0u);
+        EXPECT_TRUE(actor.controller->ActiveTriggers().empty());
+        EXPECT_FLOAT_EQ(actor.Get<platform::Light>("Lamp")->intensity, 0.25f) << "the shut-down chain did not run";
+    }
+    EXPECT_FLOAT_EQ(buzzing(), 0.0f);
+    // The portrait goes out of view and the timer's second passes: neither branch goes on.
+    {
+        auto s = actor.Enter();
+        actor.Find("Portrait")->transform().SetPosition(Vec3(0, 0, -5));
+    }
+    const float stoppedAt = fanAngle();
+    Step(16);
+    EXPECT_FALSE(director.Logged(LogLevel::Info, Received("Haunt name")));
+    EXPECT_FLOAT_EQ(fanAngle(), stoppedAt);
+    EXPECT_FLOAT_EQ(buzzing(), 0.0f);
 }

@@ -75,7 +75,9 @@ GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
             mRoute.clear();
             Say("reads the objective \"" + objective + "\"");
         }
-        if (mLose) return Goal::Die;
+        // The last game's objectives stay up through its end and the restart: only a game it
+        // has come to the door of is one to lose.
+        if (mLose && mAtTheDoorThisGame) return Goal::Die;
         return objective.find("get out") != std::string::npos ? Goal::Exit : Goal::Hunt;
     }
     // After the knock, the message in view says to go in (before it, it is the tutorial's).
@@ -95,6 +97,7 @@ void GamePilot::Begin(Goal goal) {
     // At the end, and again at the door: what the last game left behind (a stale objective seen
     // while the cabin reloads, the jump of the placement at the start) belongs to no game.
     if (goal == Goal::Ended || goal == Goal::Knock) Forget();
+    if (goal == Goal::Knock) mAtTheDoorThisGame = true;
     if (goal == Goal::Knock || goal == Goal::Enter) Survey();
 }
 
@@ -114,6 +117,7 @@ void GamePilot::Forget() {
     mHands->Release(Hand::Right);
     mHands->Rest(Hand::Left);
     mHands->Rest(Hand::Right);
+    mAtTheDoorThisGame = false;
 }
 
 bool GamePilot::Act(const ScreenReader& screen) {

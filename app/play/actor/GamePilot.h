@@ -175,6 +175,7 @@ private:
 
     // Hunting
     bool mInside = false;  // through the front door this game
+    bool mAtTheDoorThisGame = false;  // the knock note read since the last game ended
     double mSurveyedAt = -100;  // when the ways were last looked over for a way in
     bool mHintRead = false;
     platform::Vec3 mHint{0};

@@ -19,6 +19,11 @@ constexpr int cSettleFrames = 4;       // the hand is there a moment before the 
 constexpr double cSettleSeconds = 0.04;  // and the world has felt it there (a physics step or two)
 constexpr int cPressFrames = 6;        // a button held for a moment
 constexpr float cHoldOut = 0.45f;      // how far in front of the eyes a pointing hand is held
+// A body held against furniture is pushed back by the game as a step goes in, and the tracking
+// space shifts under a reaching hand: a step or a reach that has come no nearer for this long
+// never gets there, and is given up where it stands, as a person would.
+constexpr double cNoHeadwaySeconds = 1.5;
+constexpr float cHeadway = 0.01f;
 const Vec3 cRest[2] = {{-0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, 0.2f}};  // by the eyes, on the level
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
@@ -61,7 +66,20 @@ bool ItemGestures::InReach(const Vec3& worldPoint) const {
     return glm::length(Flat(p - head)) <= cArmReach && p.y >= cLowestReach && p.y <= head.y + 0.4f;
 }
 
+// Whether `gap` is nearer than the closest so far; false once it has come no nearer for a while.
+static bool MakingHeadway(float gap, float dt, float& closest, double& sinceCloser) {
+    if (gap < closest - cHeadway) {
+        closest = gap;
+        sinceCloser = 0;
+        return true;
+    }
+    sinceCloser += dt;
+    return sinceCloser <= cNoHeadwaySeconds;
+}
+
 void ItemGestures::StepTowards(const Vec3& worldPoint, float distance) {
+    mStepClosest = 1e9f;
+    mStepSinceCloser = 0;
     mStepping = true;
     mStepTarget = worldPoint;
     mStepDistance = distance;
@@ -82,6 +100,8 @@ bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
 
 void ItemGestures::MoveHandTo(Hand hand, const Vec3& worldPoint, bool closeGrip) {
     HandMove& move = mHands[Index(hand)];
+    move.closest = 1e9f;
+    move.sinceCloser = 0;
     move.phase = Phase::Moving;
     move.speed = cHandSpeed;
     move.targetIsWorld = true;
@@ -106,6 +126,8 @@ void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
 
 void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint, float speed) {
     HandMove& move = mHands[Index(hand)];
+    move.closest = 1e9f;
+    move.sinceCloser = 0;
     move.phase = Phase::Moving;
     move.speed = speed;
     move.targetIsWorld = true;
@@ -136,12 +158,12 @@ bool ItemGestures::Busy() const {
     return false;
 }
 
-void ItemGestures::MoveHead(float step) {
+void ItemGestures::MoveHead(float step, float dt) {
     Vec3& head = mDriver.state.head.position;
     const Vec3 target = ToTracking(mStepTarget);
     const Vec3 away = Flat(head - target);
     const float gap = glm::length(away);
-    if (gap <= mStepDistance + cArrived) {
+    if (gap <= mStepDistance + cArrived || !MakingHeadway(gap, dt, mStepClosest, mStepSinceCloser)) {
         mStepping = false;
         return;
     }
@@ -178,9 +200,16 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
     }
     switch (move.phase) {
         case Phase::Idle: return;
-        case Phase::Moving:
+        case Phase::Moving: {
             pose.position = StepTo(pose.position, target, step);
-            if (glm::length(pose.position - target) > cArrived) return;
+            const float gap = glm::length(pose.position - target);
+            if (gap > cArrived) {
+                if (!move.targetIsWorld || MakingHeadway(gap, dt, move.closest, move.sinceCloser)) return;
+                move.phase = Phase::Idle;
+                move.targetIsWorld = false;
+                move.target = pose.position - head;  // kept where it got to
+                return;
+            }
             if (!move.targetIsWorld) {
                 move.phase = Phase::Idle;
                 return;
@@ -195,6 +224,7 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
             move.frames = cSettleFrames;
             move.settled = 0;
             return;
+        }
         case Phase::Closing:
             pose.position = target;  // what it reaches for may still be settling
             // Frames at the wall clock may come quicker than physics steps: a grip closed
@@ -217,7 +247,7 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
 
 void ItemGestures::Frame() {
     const float dt = static_cast<float>(mDevice.time().deltaTime);
-    if (mStepping) MoveHead(cWalkSpeed * dt);
+    if (mStepping) MoveHead(cWalkSpeed * dt, dt);
     MoveHand(Hand::Left, mHands[0].speed * dt, dt);
     MoveHand(Hand::Right, mHands[1].speed * dt, dt);
     if (mButtonFrames > 0 && --mButtonFrames == cPressFrames) mDriver.Release(platform::ButtonA);

@@ -72,6 +72,8 @@ private:
         int frames = 0;
         double settled = 0;  // seconds held still before the fingers close
         float speed = cHandSpeed;
+        float closest = 1e9f;       // nearest it has come to a world point
+        double sinceCloser = 0;     // seconds since it last came nearer
     };
 
     static int Index(Hand hand) { return hand == Hand::Left ? 0 : 1; }
@@ -82,12 +84,14 @@ private:
     uint32_t GripOf(Hand hand) const;
     void MoveHandTo(Hand hand, const platform::Vec3& worldPoint, bool closeGrip);
     void MoveHand(Hand hand, float step, float dt);
-    void MoveHead(float step);
+    void MoveHead(float step, float dt);
 
     platform::Runtime& mDevice;
     platform::ScriptedVrDriver& mDriver;
     std::array<HandMove, 2> mHands{};
     bool mStepping = false;
+    float mStepClosest = 1e9f;
+    double mStepSinceCloser = 0;
     platform::Vec3 mStepTarget{0};
     float mStepDistance = 0;
     int mButtonFrames = 0;
