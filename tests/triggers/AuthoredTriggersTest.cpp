@@ -85,11 +85,13 @@ TEST_F(AuthoredTriggers, EveryScareIsACompleteRecordWhoseNodesUseEveryKindAndNam
                 const std::string id = value.get<std::string>();
                 if (key == "ObjectId" && std::string(node->TypeName()) == "HapticNode") continue;  // not consulted
                 if (key == "_NonPlayerTargetId" && id.empty()) continue;                          // follows the player
-                if (kObjectFields.count(key))
+                if (kObjectFields.count(key)) {
                     EXPECT_NE(controller->ObjectReferenceManager()->GetSceneObjectById(id), nullptr)
                         << node->id() << "." << key << " names no trigger object of the cabin: " << id;
-                if (key == "AudioId")
+                }
+                if (key == "AudioId") {
                     EXPECT_TRUE(TelvoAudioController::Get()->HasAudioModule(id)) << node->id() << ": no sound " << id;
+                }
             }
         }
         EXPECT_TRUE(hasStart);

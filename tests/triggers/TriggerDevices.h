@@ -178,7 +178,9 @@ private:
         d.net = scene->Find("Network")->GetComponent<NetworkController>();
         d.controller = scene->Find("Triggers")->GetComponent<TriggerController>();
         StateMachine::Get()->InitialiseGameStates(role);
-        if (mHasObjects) ASSERT_NE(d.rt->GetSceneManager().LoadScene("Objects"), nullptr) << d.rt->GetLog().Entries().back().text;
+        if (mHasObjects) {
+            ASSERT_NE(d.rt->GetSceneManager().LoadScene("Objects"), nullptr) << d.rt->GetLog().Entries().back().text;
+        }
         d.rt->Step();  // the controller loads the trigger table on its first frame
     }
 
