@@ -77,7 +77,7 @@ TEST(CommandLine, MapSceneAndGraphFindTheContentAsEveryCommandDoes) {
     testing_support::TempContent elsewhere;
     const std::string game = "CABIN_CONTENT='" + std::string(CABIN_SOURCE_DIR) + "/content'";
     const std::string svg = (elsewhere.root() / "cabin.svg").string();
-    for (const std::string args : {"map --out " + svg, std::string("scene --scene Cabin"), std::string("graph BooksFall")}) {
+    for (const std::string& args : {"map --out " + svg, std::string("scene --scene Cabin"), std::string("graph BooksFall")}) {
         const auto r = RunCabin(CabinRun{args, elsewhere.root(), game});
         EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.output;
     }
@@ -112,11 +112,12 @@ TEST(CommandLine, ACleanPlayPrintsNoWarningsAndVerboseLinesNameDeviceAndTime) {
                               ": TUTORIAL CONTROLLER: Activating Tutorial", ": Quality Level: ",
                               ": ACTOR CONTROLLER: setting movement ", ": TRIGGER CONTROLLER: Setting id",
                               ": Pendulor.verifySettings():: Fixed Timestep is set to "};
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("[warning]") != std::string::npos)
-            EXPECT_TRUE(std::any_of(std::begin(expected), std::end(expected),
-                                    [&](const char* e) { return line.find(e) != std::string::npos; }))
-                << line << "\n" << quiet.output;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("[warning]") == std::string::npos) continue;
+        EXPECT_TRUE(std::any_of(std::begin(expected), std::end(expected),
+                                [&](const char* e) { return line.find(e) != std::string::npos; }))
+            << line << "\n" << quiet.output;
+    }
     EXPECT_FALSE(quiet.Says("[error]")) << quiet.output;
     EXPECT_FALSE(quiet.Says("[info]")) << quiet.output;
     // The closing lines say so, so a newcomer need not read the warnings to know.

@@ -113,7 +113,9 @@ TEST(LossyNetwork, WholeGamesAreWonAndLostWithLossDelayAndAPartition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::this_thread::sleep_until(cutAt + seconds(10));
-    if (!healed) ASSERT_TRUE(net.Do("heal", "homec"));
+    if (!healed) {
+        ASSERT_TRUE(net.Do("heal", "homec"));
+    }
     EXPECT_GE(Count(cut.Output(), "actor     state Warning"), 2u) << cut.Output();
     EXPECT_GE(Count(cut.Output(), "director  state Warning"), 2u) << cut.Output();
     EXPECT_EQ(cut.Wait(seconds(240)), 0) << cut.Output();

@@ -104,8 +104,12 @@ TEST(FloorPlan, SortsTheBuildingsCollidersAndNamesTheRooms) {
     EXPECT_EQ(plan.Count("key"), 1u) << "a hidden key's place is on the map";
     EXPECT_EQ(plan.Count("exit"), 1u);
     for (const auto& p : plan.places) {
-        if (p.kind == "door") EXPECT_EQ(p.id, "Bedroom");
-        if (p.kind == "key") EXPECT_EQ(p.area, "Kitchen");
+        if (p.kind == "door") {
+            EXPECT_EQ(p.id, "Bedroom");
+        }
+        if (p.kind == "key") {
+            EXPECT_EQ(p.area, "Kitchen");
+        }
     }
     ASSERT_EQ(plan.Count("camera"), 1u);
     const auto& camera = *std::find_if(plan.places.begin(), plan.places.end(), [](auto& p) { return p.kind == "camera"; });
@@ -382,7 +386,9 @@ TEST(MapSvg, TheAuthoredCabinDrawsEachPieceOnceAndNamesEachRoomOnItsOwnFloor) {
         const Box& own = floors[room.name];
         for (const auto& [other, box] : floors) {
             const bool around = box.x0 <= own.x0 && box.z0 <= own.z0 && box.x1 >= own.x1 && box.z1 >= own.z1;
-            if (other != room.name && !around) EXPECT_FALSE(box.Holds(room.centre)) << room.name << " is named inside " << other;
+            if (other != room.name && !around) {
+                EXPECT_FALSE(box.Holds(room.centre)) << room.name << " is named inside " << other;
+            }
         }
     }
 }

@@ -78,7 +78,9 @@ void ExpectGamesPlayed(const Result& r, int games, bool lost) {
     } else {
         EXPECT_NE(r.output.find("the Actor was caught"), std::string::npos) << r.output;
     }
-    if (games > 1) EXPECT_NE(r.output.find("director  state Restart"), std::string::npos) << r.output;
+    if (games > 1) {
+        EXPECT_NE(r.output.find("director  state Restart"), std::string::npos) << r.output;
+    }
 }
 
 }  // namespace

@@ -76,9 +76,9 @@ bool Eventually(F condition) {
 TEST(WebServerAttack, AnswersOnlyToItsOwnNames) {
     Server server;
     const std::string port = std::to_string(server.port());
-    for (const std::string host : {"127.0.0.1:" + port, "localhost:" + port, "LOCALHOST:" + port, std::string("127.0.0.1")})
+    for (const std::string& host : {"127.0.0.1:" + port, "localhost:" + port, "LOCALHOST:" + port, std::string("127.0.0.1")})
         EXPECT_EQ(Get(server.port(), host), http::status::ok) << host;
-    for (const std::string host : {"evil.example:" + port, std::string("evil.example"), "127.0.0.1:1" + port, "127.0.0.1.evil.example:" + port,
+    for (const std::string& host : {"evil.example:" + port, std::string("evil.example"), "127.0.0.1:1" + port, "127.0.0.1.evil.example:" + port,
                                    std::string("")})
         EXPECT_EQ(Get(server.port(), host), http::status::misdirected_request) << host;
     // A rebound name with a matching Origin takes no live channel, so no control of the game.
@@ -127,7 +127,9 @@ TEST(WebServerAttack, ABurstOfUpgradesOpensNoMoreThanTheCap) {
         }
         EXPECT_EQ(opened, 8);
         EXPECT_EQ(opened + refused + closed, burst);
-        if (burst == 60) EXPECT_EQ(refused, 52);
+        if (burst == 60) {
+            EXPECT_EQ(refused, 52);
+        }
         EXPECT_TRUE(Eventually([&] { return server.web.openPages() == 8; }));
     }
 }
