@@ -6,19 +6,12 @@
 //
 //   node run.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
 // Exits 0 when every case passes, 1 on a failure, 77 when no Chromium is installed.
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  console.error("playwright-core is not installed: run `npm ci` in tests/web (scripts/test.sh does)");
-  process.exit(1);
-}
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, existsSync } from "node:fs";
 import { createSocket } from "node:dgram";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
-import { findChromium } from "./browser.mjs";
+import { launchChromium } from "./browser.mjs";
 import { join } from "node:path";
 
 const [cabin, content, artefacts] = process.argv.slice(2);
@@ -519,16 +512,7 @@ const cases = {
   },
 };
 
-const chromiumPath = findChromium();
-if (!chromiumPath) {
-  console.log("skipped: no Chromium on PATH (install Debian's chromium, or set CHROMIUM)");
-  process.exit(77);
-}
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--disable-quic", "--no-first-run", "--disable-background-networking",
-         "--disable-component-update", "--disable-sync"],
-});
+const browser = await launchChromium();
 const only = process.env.CABIN_WEB_CASE;
 let failed = 0;
 for (const [name, run] of Object.entries(cases)) {

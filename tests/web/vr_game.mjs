@@ -12,27 +12,13 @@
 // CABIN_VR_GAME is not set: on a loaded machine the autopilot, playing at the wall clock through
 // a page drawing 20-40 frames a second, still stalls in about half the games (at the front door
 // or over a key), so the run is asked for rather than part of every test run.
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  console.error("playwright-core is not installed: run `npm ci` in tests/web (scripts/test.sh does)");
-  process.exit(1);
-}
-import { spawn } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { findChromium } from "./browser.mjs";
+import { launchChromium } from "./browser.mjs";
 import { HEADSET_VIEW, shootHeadset, wearHeadset } from "./headset.mjs";
+import { Game, SECONDS, artefacts } from "./vr_harness.mjs";
 
-const [cabin, content, artefacts] = process.argv.slice(2);
-if (!cabin || !content || !artefacts) {
-  console.error("usage: node vr_game.mjs CABIN CONTENT ARTEFACTS");
-  process.exit(2);
-}
-mkdirSync(artefacts, { recursive: true });
-const SECONDS = 1000;
 // A game takes about a minute of game time; in real time, through the page, a few more.
 const GAME_SECONDS = 240;
 
@@ -40,46 +26,11 @@ if (!process.env.CABIN_VR_GAME) {
   console.log("skipped: set CABIN_VR_GAME=1 to play a whole game through the emulated headset");
   process.exit(77);
 }
-const chromiumPath = findChromium();
-if (!chromiumPath) {
-  console.log("skipped: no Chromium on PATH (install Debian's chromium, or set CHROMIUM)");
-  process.exit(77);
-}
-
+const browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
 const folder = mkdtempSync(join(tmpdir(), "cabin-vr-game-"));
-const lines = [];
-let waiters = [];
-const play = spawn(cabin, ["play", "--vr-web", "0", "--vr-web-autopilot", "--content", content, "--user-data", folder,
-                           "--no-record", "--verbose"], { stdio: ["ignore", "pipe", "pipe"] });
-const exited = new Promise(resolve => play.on("exit", code => resolve(code)));
-for (const stream of [play.stdout, play.stderr]) {
-  let rest = "";
-  stream.setEncoding("utf8");
-  stream.on("data", chunk => {
-    const parts = (rest + chunk).split("\n");
-    rest = parts.pop();
-    for (const line of parts) {
-      lines.push(line);
-      if (process.env.CABIN_WEB_VERBOSE) console.log(`  [play] ${line}`);
-      waiters = waiters.filter(w => !w(line));
-    }
-  });
-}
-function waitFor(pattern, timeout) {
-  for (const line of lines) { const m = line.match(pattern); if (m) return Promise.resolve(m); }
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no line matching ${pattern} within ${timeout / SECONDS} s\n` +
-                                                    lines.slice(-40).join("\n"))), timeout);
-    waiters.push(line => { const m = line.match(pattern); if (m) { clearTimeout(timer); resolve(m); } return !!m; });
-  });
-}
-
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--disable-quic",
-         "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--autoplay-policy=no-user-gesture-required"],
-});
+const game = new Game(folder, ["--vr-web-autopilot"]);
+const { lines, exited, proc: play } = game;
+const waitFor = (pattern, timeout) => game.waitFor(pattern, timeout);
 const started = Date.now();
 let failure = null;
 try {

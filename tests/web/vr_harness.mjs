@@ -1,17 +1,10 @@
 // What the VR page's browser tests share: `cabin play --vr-web` with its output lines
 // awaitable, waiting on the page, screenshots, and running a table of cases in the system's
 // Chromium (playwright-core).
-let chromium;
-try {
-  ({ chromium } = await import("playwright-core"));
-} catch {
-  console.error("playwright-core is not installed: run `npm ci` in tests/web (scripts/test.sh does)");
-  process.exit(1);
-}
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { findChromium } from "./browser.mjs";
+import { launchChromium } from "./browser.mjs";
 import { join } from "node:path";
 
 const [cabin, content, artefacts] = process.argv.slice(2);
@@ -24,13 +17,13 @@ mkdirSync(artefacts, { recursive: true });
 export const SECONDS = 1000;
 export const VIEW = { width: 1280, height: 720 };
 
-// `cabin play --vr-web 0`, its output lines awaitable.
+// `cabin play --vr-web 0` (and any further arguments), its output lines awaitable.
 export class Game {
-  constructor(folder) {
+  constructor(folder, more = []) {
     this.lines = [];
     this.waiters = [];
     this.proc = spawn(cabin, ["play", "--vr-web", "0", "--content", content, "--user-data", folder, "--no-record",
-                              "--verbose"], { stdio: ["ignore", "pipe", "pipe"] });
+                              "--verbose", ...more], { stdio: ["ignore", "pipe", "pipe"] });
     this.exited = new Promise(resolve => this.proc.on("exit", code => resolve(code)));
     for (const stream of [this.proc.stdout, this.proc.stderr]) {
       let rest = "";
@@ -50,7 +43,7 @@ export class Game {
     for (const line of this.lines) { const m = line.match(pattern); if (m) return Promise.resolve(m); }
     return new Promise((resolve, reject) => {
       const timer = setTimeout(() => reject(new Error(`no line matching ${pattern} within ${timeout / SECONDS} s\n` +
-                                                      this.lines.slice(-30).join("\n"))), timeout);
+                                                      this.lines.slice(-40).join("\n"))), timeout);
       this.waiters.push(line => { const m = line.match(pattern); if (m) { clearTimeout(timer); resolve(m); } return !!m; });
     });
   }
@@ -81,17 +74,7 @@ export const untilShown = (page, text, timeout = 30 * SECONDS) =>
 // Runs each case (CABIN_VR_CASE picks one) with a fresh user data folder; exits 0 when every case
 // passes, 1 on a failure, 77 when no Chromium is installed.
 export async function runCases(cases) {
-  const chromiumPath = findChromium();
-  if (!chromiumPath) {
-    console.log("skipped: no Chromium on PATH (install Debian's chromium, or set CHROMIUM)");
-    process.exit(77);
-  }
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--disable-quic",
-           "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--autoplay-policy=no-user-gesture-required"],
-  });
+  const browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
   const only = process.env.CABIN_VR_CASE;
   let failed = 0, passed = 0;
   for (const [name, run] of Object.entries(cases)) {
