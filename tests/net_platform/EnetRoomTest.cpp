@@ -303,11 +303,16 @@ TEST(EnetRoom, LossAndReorderingKeepTheConnectionAndEveryReliableCall) {
         ASSERT_TRUE(p.a.Rpc(p.viewA, "Event", RpcTarget::Others, {int32_t(events++)}));
         PumpUntil({&p.a, &p.b}, [] { return false; }, 2ms);
     }
+    // The last resends back off over a lossy link, the more so on a loaded machine: time enough
+    // for them, and the connection must hold meanwhile.
     ASSERT_TRUE(PumpUntil({&p.a, &p.b}, [&] {
         int got = 0;
         for (const RpcCall& c : p.recB.calls) got += c.method == "Event";
-        return got == events;
-    })) << "dropped " << link.Dropped() << ", overtaken " << link.Overtaken();
+        return got == events || !p.a.InRoom() || !p.b.InRoom();
+    }, 30s)) << "dropped " << link.Dropped() << ", overtaken " << link.Overtaken();
+    int got = 0;
+    for (const RpcCall& c : p.recB.calls) got += c.method == "Event";
+    ASSERT_EQ(got, events) << "the connection was lost; dropped " << link.Dropped() << ", overtaken " << link.Overtaken();
     int next = 0;
     for (const RpcCall& c : p.recB.calls) {
         if (c.method != "Event") continue;
