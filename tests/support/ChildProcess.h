@@ -22,8 +22,9 @@ namespace cabin::test {
 
 inline std::filesystem::path CabinExecutable() { return std::filesystem::path(CABIN_BINARY_DIR) / "cabin"; }
 
-inline uint16_t FreeUdpPort() {
-    int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+// A loopback port nobody holds now, for a datagram or a stream socket.
+inline uint16_t FreeLoopbackPort(int socketType) {
+    int probe = ::socket(AF_INET, socketType, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -33,6 +34,8 @@ inline uint16_t FreeUdpPort() {
     ::close(probe);
     return ntohs(addr.sin_port);
 }
+
+inline uint16_t FreeUdpPort() { return FreeLoopbackPort(SOCK_DGRAM); }
 
 class CabinChild {
 public:

@@ -1,5 +1,7 @@
 #include "support/RedisProcess.h"
 
+#include "support/ChildProcess.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <hiredis/hiredis.h>
@@ -21,18 +23,6 @@ namespace {
 
 constexpr const char* cRedisServer = "/usr/bin/redis-server";
 
-uint16_t FreeTcpPort() {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(probe);
-    return ntohs(addr.sin_port);
-}
-
 std::string Text(const redisReply* reply) {
     if (!reply) return "(error)";
     switch (reply->type) {
@@ -51,7 +41,7 @@ std::string Text(const redisReply* reply) {
 
 }  // namespace
 
-RedisProcess::RedisProcess() : mPort(FreeTcpPort()) {}
+RedisProcess::RedisProcess() : mPort(FreeLoopbackPort(SOCK_STREAM)) {}
 
 RedisProcess::~RedisProcess() {
     if (mPid > 0) ::kill(mPid, SIGCONT);
