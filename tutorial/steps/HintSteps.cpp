@@ -77,7 +77,10 @@ void Hint08_KnockDoor::DirectorJoined() {
 platform::Routine Hint08_KnockDoor::ShowAfterDelay() {
     co_await platform::Seconds(_KnockMessageDelay);
     mDelay = 0;
-    if (mGameLoopScreen) mGameLoopScreen->ShowMessage(true, false);
+    if (!mGameLoopScreen) co_return;
+    // The line may have said something else meanwhile (a room that could not be made).
+    if (_ShowMessageOnEnter) mGameLoopScreen->SetMessageText(_BodyText);
+    mGameLoopScreen->ShowMessage(true, false);
 }
 
 void Hint08_KnockDoor::OnExit(TutorialState nextState) {
