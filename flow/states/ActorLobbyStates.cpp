@@ -17,6 +17,7 @@
 #include "vrui/ActorView.h"
 #include "vrui/VRTransition.h"
 #include "world/EnvironmentManager.h"
+#include "world/hints/VRObjectiveDisplayController.h"
 #include "world/actor/ActorController.h"
 
 CABIN_REGISTER_COMPONENT(Actor_Warning);
@@ -230,6 +231,8 @@ void Actor_JoinRoom::ResetOnDisconnect(Reason reason) {
     _NetworkController->Disconnect();
     if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->PrepareForReset();
     if (RestartManager* restart = RestartManager::Get()) restart->ResetActorData();
+    // The cut-short game's objectives go with its keys: the lobby shows none.
+    if (VRObjectiveDisplayController* objectives = VRObjectiveDisplayController::Get()) objectives->HideObjectives();
     StateMachine::Get()->ChangeState(GameState::Warning);
     auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop);
     if (!screen) return;
