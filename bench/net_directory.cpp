@@ -2,13 +2,6 @@
 // against one redis-server of the benchmark's own, and creates and joins per second through a
 // room server with the directory against the same server without it.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <hiredis/hiredis.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +14,7 @@
 #include "platform/net/EnetRoomClient.h"
 #include "platform/net/RoomDirectory.h"
 #include "platform/net/RoomServer.h"
+#include "support/RedisProcess.h"
 
 using namespace platform::net;
 using Clock = std::chrono::steady_clock;
@@ -29,63 +23,18 @@ namespace {
 
 constexpr double cSeconds = 3.0;
 
-// A redis-server on a free loopback port, nothing on disk, for the whole run.
-class Redis {
-public:
-    Redis() {
-        int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(probe);
-        port = ntohs(addr.sin_port);
-        const std::string text = std::to_string(port);
-        pid = ::fork();
-        if (pid == 0) {
-            int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execl("/usr/bin/redis-server", "redis-server", "--port", text.c_str(), "--bind", "127.0.0.1", "--save", "",
-                    "--appendonly", "no", nullptr);
-            ::_exit(127);
-        }
-        for (int i = 0; i < 250 && !Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ~Redis() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    bool Ready() const {
-        timeval timeout{0, 200000};
-        redisContext* c = redisConnectWithTimeout("127.0.0.1", port, timeout);
-        bool ok = c && !c->err;
-        if (ok) {
-            auto* reply = static_cast<redisReply*>(redisCommand(c, "PING"));
-            ok = reply && reply->type == REDIS_REPLY_STATUS;
-            if (reply) freeReplyObject(reply);
-        }
-        if (c) redisFree(c);
-        return ok;
-    }
-    std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port); }
-    uint16_t port = 0;
-    pid_t pid = -1;
-};
-
-Redis& TheRedis() {
-    static Redis redis;
+// A redis-server on a free loopback port, nothing on disk, for the whole run (the tests' own).
+cabin::test::RedisProcess& TheRedis() {
+    static cabin::test::RedisProcess redis;
+    static const bool started = redis.Start();
+    (void)started;
     return redis;
 }
 
 // Each thread is a server of its own: claims a fresh name, finds it, releases it.
 void BM_DirectoryCalls(benchmark::State& state) {
-    Redis& redis = TheRedis();
-    if (!redis.Ready()) {
+    cabin::test::RedisProcess& redis = TheRedis();
+    if (!redis.Running()) {
         state.SkipWithError("redis-server did not start");
         return;
     }
@@ -126,11 +75,11 @@ void BM_DirectoryCalls(benchmark::State& state) {
 void BM_CreateAndJoinThroughServer(benchmark::State& state) {
     const bool withDirectory = state.range(0) != 0;
     const int pairs = static_cast<int>(state.range(1));
-    Redis& redis = TheRedis();
+    cabin::test::RedisProcess& redis = TheRedis();
     RoomServerSettings settings = cabin::bench::QuietServerSettings();
     settings.joinFailBudget = 1000;
     if (withDirectory) {
-        if (!redis.Ready()) {
+        if (!redis.Running()) {
             state.SkipWithError("redis-server did not start");
             return;
         }

@@ -17,6 +17,7 @@
 #include "vrui/ActorView.h"
 #include "vrui/VRTransition.h"
 #include "world/EnvironmentManager.h"
+#include "world/hints/VRObjectiveDisplayController.h"
 #include "world/actor/ActorController.h"
 
 CABIN_REGISTER_COMPONENT(Actor_Warning);
@@ -124,6 +125,7 @@ void Actor_JoinRoom::OnEnter() {
     }
     platform::Ref<Actor_JoinRoom> self(this);
     mCreateFailures = 0;
+    mFailureShown = false;
     _NetworkController->SetOnDisconnectEvent([self](Reason r) { if (self) self->ResetOnDisconnect(r); });
     mCreateRoom = NetworkController::OnCreateRoom().Add([this](const std::string& id) { OnReadyForDirector(id); });
     _NetworkController->CreateRoom();
@@ -159,10 +161,30 @@ void Actor_JoinRoom::OnExit(GameState nextState) {
     if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->BurnPaper();
 }
 
+namespace {
+TutorialState TutorialStep() {
+    const TutorialController* tutorial = TutorialController::Get();
+    const TutorialStateMachine* steps = tutorial ? tutorial->GetTutorialStateMachine() : nullptr;
+    return steps ? steps->CurrentState() : TutorialState::None;
+}
+
+// The controls steps and the replay question have the VR screen to themselves: a message put
+// there instead would take away what the player is following or must answer.
+bool TutorialHasTheScreen() {
+    const TutorialState step = TutorialStep();
+    return (step >= TutorialState::Tut01_Requirements && step <= TutorialState::Hint07_PickUpMap) ||
+           step == TutorialState::Game_SkipTutorial;
+}
+}  // namespace
+
 void Actor_JoinRoom::CreateFailed() {
-    if (auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop)) {
-        screen->SetMessageText(ActorMessage::ActorCouldNotConnect);
-        screen->ShowMessage(false, false);
+    // In the tutorial the player needs no room yet; the tries go on and the message waits.
+    if (!TutorialHasTheScreen()) {
+        if (auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop)) {
+            screen->SetMessageText(ActorMessage::ActorCouldNotConnect);
+            screen->ShowMessage(false, false);
+            mFailureShown = true;
+        }
     }
     float delay = cFirstCreateRetry;
     for (int i = 0; i < mCreateFailures && delay < cLongestCreateRetry; ++i) delay *= 2;
@@ -176,14 +198,23 @@ void Actor_JoinRoom::CreateFailed() {
 platform::Routine Actor_JoinRoom::CreateAgainAfter(float seconds) {
     co_await platform::Seconds(seconds);
     mCreateRetry = 0;
-    // While the tutorial runs it owns the VR screen, and has put its next instruction there over
-    // the message: hiding it would leave the player with nothing to follow.
-    const TutorialController* tutorial = TutorialController::Get();
-    const TutorialStateMachine* steps = tutorial ? tutorial->GetTutorialStateMachine() : nullptr;
-    const bool tutorialRunning = steps && steps->CurrentState() != TutorialState::None &&
-                                 steps->CurrentState() != TutorialState::Tut_Complete;
-    if (ActorView* view = ActorViewOpened(); view && !tutorialRunning) view->HideActiveScreen(false);
+    HideCreateFailure();
     _NetworkController->CreateRoom();
+}
+
+void Actor_JoinRoom::HideCreateFailure() {
+    if (!mFailureShown) return;
+    mFailureShown = false;
+    ActorView* view = ActorViewOpened();
+    if (!view || TutorialHasTheScreen()) return;  // the tutorial has put its own screen up since
+    // Past the controls the game-loop screen is the hints' as well: only the message goes.
+    const TutorialState step = TutorialStep();
+    if (step == TutorialState::None || step == TutorialState::Tut_Complete) {
+        view->HideActiveScreen(false);
+    } else if (view->GetActiveScreen() && view->GetActiveScreen()->GetScreenId() == ActorViewScreenIds::VR_GameLoop) {
+        if (auto* screen = view->GetScreenAs<IActor_GameLoopScreen>(ActorViewScreenIds::VR_GameLoop))
+            screen->HideMessage(false, false);
+    }
 }
 
 void Actor_JoinRoom::ResetOnDisconnect(Reason reason) {
@@ -194,11 +225,14 @@ void Actor_JoinRoom::ResetOnDisconnect(Reason reason) {
     }
     if (mCreateRetry != 0) StopRoutine(mCreateRetry);
     mCreateRetry = 0;
+    mFailureShown = false;
     _NetworkController->SetOnDisconnectEvent(nullptr);
     Log::Warning("Disconnecting");
     _NetworkController->Disconnect();
     if (Actor_RoomNamePaper* paper = Actor_RoomNamePaper::Get()) paper->PrepareForReset();
     if (RestartManager* restart = RestartManager::Get()) restart->ResetActorData();
+    // The cut-short game's objectives go with its keys: the lobby shows none.
+    if (VRObjectiveDisplayController* objectives = VRObjectiveDisplayController::Get()) objectives->HideObjectives();
     StateMachine::Get()->ChangeState(GameState::Warning);
     auto* screen = ShowScreenAs<IActor_GameLoopScreen>(ActorViewOpened(), ActorViewScreenIds::VR_GameLoop);
     if (!screen) return;

@@ -77,7 +77,9 @@ private:
     // Connected but the room could not be made: say so and try again later, waiting longer each time.
     void CreateFailed();
     platform::Routine CreateAgainAfter(float seconds);
+    void HideCreateFailure();
     platform::Subscription mCreateRoom;
+    bool mFailureShown = false;
     int mCreateFailures = 0;
     platform::RoutineId mCreateRetry = 0;
 };

@@ -106,6 +106,7 @@ void LocalHub::CreateRoom(LocalRoomClient& client, const std::string& name, int 
     Session& session = mSessions[&client];
     if (!session.connected) return;  // its disconnect is already on the way
     if (session.inRoom) return Refuse(client, true, RoomError::NotReady, "Already in a room");
+    if (mRefuseCreates) return Refuse(client, true, RoomError::ServiceBusy, "the room service is busy, try again");
     if (name.empty() || name.size() > mSettings.limits.maxNameBytes)
         return Refuse(client, true, RoomError::InvalidArguments, "Room name length out of range");
     if (!IsPrintableName(name))

@@ -44,6 +44,8 @@ public:
     int LatencyFrames() const { return mLatencyFrames; }
     // While set, every Connect() ends in onDisconnected(ConnectFailed).
     void SetRefuseConnections(bool refuse) { mRefuseConnections = refuse; }
+    // While set, every create is refused as busy, as servers do while their directory is away.
+    void SetRefuseCreates(bool refuse) { mRefuseCreates = refuse; }
     // The service closes the client's connection: it gets ServerDisconnect.
     void DropConnection(LocalRoomClient& client);
     // A time-out: ServerTimeout (the service stopped hearing the client) or ClientTimeout (the
@@ -97,6 +99,7 @@ private:
     LocalHubSettings mSettings;
     int mLatencyFrames = 0;
     bool mRefuseConnections = false;
+    bool mRefuseCreates = false;
     std::map<RoomKey, Room> mRooms;
     std::unordered_map<LocalRoomClient*, Session> mSessions;
 };

@@ -229,38 +229,12 @@ void RoomDirectory::Lost(const char* what) {
     mContext = nullptr;
 }
 
-RoomDirectory::Place RoomDirectory::Claim(std::string_view region, std::string_view name) {
+RoomDirectory::Place RoomDirectory::AskWhere(const char* what, int argc, const char** argv, const size_t* lengths,
+                                             Outcome onZero, Outcome otherwise) {
     Place place;
-    if (!mContext || !mRegistered) return place;
-    const std::string key = RoomKey(region, name), ttl = std::to_string(static_cast<long long>(mSettings.leaseSeconds * 1000));
-    const char* argv[] = {"EVAL", cClaimScript, "1", key.c_str(), mId.c_str(), ttl.c_str(), cPrefix};
-    size_t lengths[] = {4, std::strlen(cClaimScript), 1, key.size(), mId.size(), ttl.size(), std::strlen(cPrefix)};
-    Reply reply(redisCommandArgv(mContext, 7, argv, lengths));
+    Reply reply(redisCommandArgv(mContext, argc, argv, lengths));
     if (!reply.Ok() || reply.reply->type != REDIS_REPLY_ARRAY || reply.reply->elements < 1) {
-        Lost("claim");
-        return place;
-    }
-    const long long code = reply.reply->element[0]->integer;
-    if (code == 1) {
-        place.outcome = Outcome::Here;
-    } else if (code == 2 && reply.reply->elements == 2 &&
-               ParsePlace(std::string(reply.reply->element[1]->str, reply.reply->element[1]->len), place.host, place.port)) {
-        place.outcome = Outcome::Elsewhere;
-    } else if (code == 0) {
-        place.outcome = Outcome::Taken;
-    }
-    return place;
-}
-
-RoomDirectory::Place RoomDirectory::Find(std::string_view region, std::string_view name) {
-    Place place;
-    if (!mContext || !mRegistered) return place;
-    const std::string key = RoomKey(region, name);
-    const char* argv[] = {"EVAL", cFindScript, "1", key.c_str(), mId.c_str(), cPrefix};
-    size_t lengths[] = {4, std::strlen(cFindScript), 1, key.size(), mId.size(), std::strlen(cPrefix)};
-    Reply reply(redisCommandArgv(mContext, 6, argv, lengths));
-    if (!reply.Ok() || reply.reply->type != REDIS_REPLY_ARRAY || reply.reply->elements < 1) {
-        Lost("find");
+        Lost(what);
         return place;
     }
     const long long code = reply.reply->element[0]->integer;
@@ -270,9 +244,25 @@ RoomDirectory::Place RoomDirectory::Find(std::string_view region, std::string_vi
                ParsePlace(std::string(reply.reply->element[1]->str, reply.reply->element[1]->len), place.host, place.port)) {
         place.outcome = Outcome::Elsewhere;
     } else {
-        place.outcome = Outcome::Missing;
+        place.outcome = code == 0 ? onZero : otherwise;
     }
     return place;
+}
+
+RoomDirectory::Place RoomDirectory::Claim(std::string_view region, std::string_view name) {
+    if (!mContext || !mRegistered) return {};
+    const std::string key = RoomKey(region, name), ttl = std::to_string(static_cast<long long>(mSettings.leaseSeconds * 1000));
+    const char* argv[] = {"EVAL", cClaimScript, "1", key.c_str(), mId.c_str(), ttl.c_str(), cPrefix};
+    size_t lengths[] = {4, std::strlen(cClaimScript), 1, key.size(), mId.size(), ttl.size(), std::strlen(cPrefix)};
+    return AskWhere("claim", 7, argv, lengths, Outcome::Taken, Outcome::Down);
+}
+
+RoomDirectory::Place RoomDirectory::Find(std::string_view region, std::string_view name) {
+    if (!mContext || !mRegistered) return {};
+    const std::string key = RoomKey(region, name);
+    const char* argv[] = {"EVAL", cFindScript, "1", key.c_str(), mId.c_str(), cPrefix};
+    size_t lengths[] = {4, std::strlen(cFindScript), 1, key.size(), mId.size(), std::strlen(cPrefix)};
+    return AskWhere("find", 6, argv, lengths, Outcome::Missing, Outcome::Missing);
 }
 
 void RoomDirectory::Release(std::string_view region, std::string_view name) {

@@ -86,6 +86,9 @@ public:
 private:
     bool Connect(double now);
     void Lost(const char* what);
+    // A claim or find script's answer: {1} here, {2, lease} elsewhere, {0} `onZero`, else `otherwise`.
+    Place AskWhere(const char* what, int argc, const char** argv, const size_t* lengths, Outcome onZero,
+                   Outcome otherwise);
     std::string RoomKey(std::string_view region, std::string_view name) const;
 
     RoomDirectorySettings mSettings;

@@ -7,17 +7,19 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/RoomNames.h"
 
 namespace {
 
 using cabin::test::CabinChild;
+using cabin::test::Count;
+using cabin::test::LastRoomName;
 using namespace std::chrono_literals;
 
 struct Remote {
@@ -25,14 +27,6 @@ struct Remote {
     std::string actorOut, directorOut;
     int actorExit = -1, directorExit = -1;
 };
-
-// The last room name the VR player read out, or "".
-std::string LastRoomName(const std::string& out) {
-    static const std::regex spoken("reads out the room name \"([A-Z]+[0-9]+)\"");
-    std::string last;
-    for (auto it = std::sregex_iterator(out.begin(), out.end(), spoken); it != std::sregex_iterator(); ++it) last = (*it)[1];
-    return last;
-}
 
 // `extra` goes to both devices (--lose); the actor records its replay in the folder.
 Remote PlayRemotely(const std::string& name, const std::vector<std::string>& extra) {
@@ -84,12 +78,6 @@ Remote PlayRemotely(const std::string& name, const std::vector<std::string>& ext
     r.actorOut = actor.Output();
     r.directorOut = director->Output();
     return r;
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 void ExpectPlayedToTheEnd(const Remote& r, bool lost) {

@@ -282,3 +282,46 @@ TEST_F(AGame, EachKeyPickedUpByHandMovesTheDirectorOnAndTheRestartStartsAfresh) 
 }
 
 }  // namespace
+
+namespace {
+// A first-time VR player: the autopilot plays the whole tutorial, its hints run in the game.
+class AFirstGame : public AGame {
+protected:
+    void SetUp() override {
+        d.Start();
+        vr = std::make_unique<cabin::play::ActorAutopilot>(*d.actor().rt);
+    }
+};
+}  // namespace
+
+// A connection lost just after the first key (while its hint is up) takes the VR player back to
+// the warning with nothing of the cut-short game left in view: no objectives, and the replay
+// question stays until it is answered, which brings a new room.
+TEST_F(AFirstGame, ALostConnectionAfterAKeyLeavesNothingOfTheOldGameInViewAndTheReplayQuestionStays) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    ASSERT_TRUE(Play([&] { return !TwoDevices::TextOf(actor, kPaperName).empty(); }, 90 * 120)) << "no paper";
+    const std::string oldRoom = TwoDevices::TextOf(actor, kPaperName);
+    ASSERT_TRUE(DirectorToJoinRoom());
+    ASSERT_TRUE(TypeAndJoin(Lower(oldRoom), 1));
+    ASSERT_TRUE(Play([&] { return TwoDevices::StateOf(director) == GameState::ChooseScenario; }, 90 * 60)) << "no knock";
+    ASSERT_TRUE(Play([&] { return !TwoDevices::Visible(director, "Text", "/GameLoop/TriggerButtons/Trigger1/Title").empty(); }, 90));
+    ASSERT_TRUE(TapStory(director, kStory));
+    ASSERT_TRUE(Play([&] { return Data(actor).KeysFound() == 1; }, cMostFramesPerKey)) << "no key found";
+    Play([] { return false; }, 3);
+    EXPECT_EQ(TwoDevices::TextOf(actor, "Objectives/Line1/Text"), "I need to find a key");
+
+    vr.reset();
+    d.hub.ForceTimeout(*actor.client, platform::net::DisconnectCause::ClientTimeout);
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::Logged(actor, LogLevel::Warning, "Disconnecting"); }, 30));
+    for (int line = 0; line < 4; ++line)
+        EXPECT_EQ(TwoDevices::TextOf(actor, "Objectives/Line" + std::to_string(line) + "/Text"), "________") << "line " << line;
+    ASSERT_TRUE(d.StepUntil([&] { return !TwoDevices::Visible(actor, "Button", kSkipTutorial).empty(); }, 90 * 10));
+    d.Step(90 * 6);  // past the key hint's four seconds
+    EXPECT_FALSE(TwoDevices::Visible(actor, "Button", kSkipTutorial).empty()) << "the replay question went";
+    ASSERT_EQ(TwoDevices::Tap(actor, kSkipTutorial), platform::UiInputResult::Delivered);
+    ASSERT_TRUE(d.StepUntil([&] {
+        const std::string room = TwoDevices::TextOf(actor, kPaperName);
+        return !room.empty() && room != oldRoom;
+    }, 90 * 5));
+}

@@ -240,3 +240,61 @@ TEST_F(Tutorial, AKnockBeforeTheHintIsDueKeepsItHidden) {
 }
 
 }  // namespace
+
+// Creates refused while the player is in the tutorial (the room service busy): the instruction
+// stays in view and the tutorial goes on; waiting at the paper the player is told, and once the
+// service is back the room is made, its name is on the paper, the Director joins it and the knock
+// hint says its own text.
+TEST_F(Tutorial, RefusedCreatesLeaveTheInstructionInViewAndTheRoomComesOnceTheServiceIsBack) {
+    d.hub.SetRefuseCreates(true);
+    auto refusals = [&] {
+        return TwoDevices::CountLogged(d.actor(), LogLevel::Warning,
+                                       "NETWORK -- Could not create room: the room service is busy, try again");
+    };
+    const std::string couldNotConnect = ActorMessages().at("_OnCouldNotConnectMessage");
+    ASSERT_TRUE(ThroughRequirements());
+    ASSERT_TRUE(Until([&] { return refusals() >= 2; }, 90 * 4));
+    EXPECT_FALSE(TwoDevices::Visible(d.actor(), "Text", kPopUpTitle).empty());
+    EXPECT_EQ(PopUp(), "Pick up the torch");
+
+    ASSERT_TRUE(TakeFromCrate("PlayerKit/Torch"));
+    ASSERT_TRUE(ReachStep("Tut03_ReleaseTorch", 90));
+    ASSERT_TRUE(Until([&] { return refusals() >= 3; }, 90 * 6));
+    EXPECT_FALSE(TwoDevices::Visible(d.actor(), "Text", kPopUpTitle).empty());
+    EXPECT_EQ(PopUp(), "Put the torch away");
+    hands->Release(Hand::Right);
+    hands->Rest(Hand::Right);
+    ASSERT_TRUE(ReachStep("Tut04_ArmMovement", 240));
+    legs->Walk(180.0f, 4.0);
+    ASSERT_TRUE(ReachStep("Tut05_SwitchMovement", 600));
+    Settle();
+    legs->SwitchMovement();
+    ASSERT_TRUE(ReachStep("Tut06_TeleMovement", 120));
+    Settle();
+    legs->TeleportTowards(Where("PlayerKit/Map"), 1.0f);
+    Settle();
+    legs->Turn(true);
+    ASSERT_TRUE(ReachStep("Hint07_PickUpMap", 240));
+    ASSERT_TRUE(TakeFromCrate("PlayerKit/Map"));
+    ASSERT_TRUE(ReachStep("Hint08_KnockDoor", 90));
+
+    // Waiting for the Director, the player is told the room could not be made.
+    const size_t before = refusals();
+    ASSERT_TRUE(Until([&] { return refusals() > before; }, 90 * 35));
+    Until([] { return false; }, 90);
+    EXPECT_TRUE(MessageShown());
+    EXPECT_EQ(TwoDevices::TextOf(d.actor(), kVrMessage), couldNotConnect);
+    d.hub.SetRefuseCreates(false);
+    ASSERT_TRUE(Until([&] { return d.hub.RoomCount() == 1; }, 90 * 35));
+    Until([] { return false; }, 90 * 3);  // the message fades out over two seconds
+    EXPECT_FALSE(MessageShown()) << TwoDevices::TextOf(d.actor(), kVrMessage);
+    const std::string room = TwoDevices::TextOf(d.actor(), kPaperName);
+    EXPECT_TRUE(d.hub.HasRoom("eu", room)) << "the paper says \"" << room << "\"";
+
+    ASSERT_TRUE(DirectorToJoinRoom());
+    ASSERT_TRUE(TypeAndJoin(Lower(room), 1));
+    ASSERT_TRUE(BothIn(GameState::PreScenario));
+    ASSERT_TRUE(Until([&] { return MessageShown(); }, 90 * 12));
+    EXPECT_NE(TwoDevices::TextOf(d.actor(), kVrMessage).find("knock"), std::string::npos)
+        << TwoDevices::TextOf(d.actor(), kVrMessage);
+}

@@ -32,7 +32,10 @@ std::string Text(const redisReply* reply) {
         case REDIS_REPLY_NIL: return "(nil)";
         case REDIS_REPLY_ARRAY: {
             std::string out;
-            for (size_t i = 0; i < reply->elements; ++i) out += (i ? " " : "") + Text(reply->element[i]);
+            for (size_t i = 0; i < reply->elements; ++i) {
+                if (i) out += ' ';
+                out += Text(reply->element[i]);
+            }
             return out;
         }
         default: return "(error)";

@@ -77,7 +77,11 @@ void Hint08_KnockDoor::DirectorJoined() {
 platform::Routine Hint08_KnockDoor::ShowAfterDelay() {
     co_await platform::Seconds(_KnockMessageDelay);
     mDelay = 0;
-    if (mGameLoopScreen) mGameLoopScreen->ShowMessage(true, false);
+    // A lost connection starts the tutorial again without leaving this step: not this step's screen any more.
+    if (!mGameLoopScreen || tutorial_steps::Current() != TutorialState::Hint08_KnockDoor) co_return;
+    // The line may have said something else meanwhile (a room that could not be made).
+    if (_ShowMessageOnEnter) mGameLoopScreen->SetMessageText(_BodyText);
+    mGameLoopScreen->ShowMessage(true, false);
 }
 
 void Hint08_KnockDoor::OnExit(TutorialState nextState) {
@@ -103,6 +107,9 @@ void Hint09_KeyCollected::OnEnter() {
 
 platform::Routine Hint09_KeyCollected::HideThenMoveOn() {
     co_await platform::Seconds(cKeyMessageSeconds);
+    // The tutorial started again meanwhile (a lost connection): moving it on would take the
+    // player's screen from whatever that run shows now.
+    if (tutorial_steps::Current() != TutorialState::Hint09_KeyCollected) co_return;
     if (mGameLoopScreen) mGameLoopScreen->HideMessage(false, false);
     GoTo(TutorialState::Hint10_KeyUsed);
 }

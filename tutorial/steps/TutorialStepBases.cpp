@@ -18,6 +18,12 @@ void GoTo(TutorialState state) {
         if (TutorialStateMachine* machine = controller->GetTutorialStateMachine()) machine->ChangeState(state);
 }
 
+TutorialState Current() {
+    const TutorialController* controller = TutorialController::Get();
+    const TutorialStateMachine* machine = controller ? controller->GetTutorialStateMachine() : nullptr;
+    return machine ? machine->CurrentState() : TutorialState::None;
+}
+
 }  // namespace tutorial_steps
 
 void Tutorial_PopUpBase::OnEnter() {

@@ -8,4 +8,6 @@ class ActorView;
 namespace tutorial_steps {
 ActorView* View();
 void GoTo(TutorialState state);
+// The step the tutorial is at; None without one.
+TutorialState Current();
 }  // namespace tutorial_steps
