@@ -17,10 +17,11 @@ namespace Log = platform::Log;
 
 namespace {
 // Only a scenario in play can be lost: before the Director has joined (the tutorial, the lobby)
-// there is none, and after its end the result stands.
+// there is none, and after its end the result stands. A scene without the game flow (a volume
+// tried on its own) kills as authored.
 bool ScenarioInPlay() {
     const StateMachine* machine = StateMachine::Get();
-    if (!machine) return false;
+    if (!machine) return true;
     const GameState state = machine->CurrentState();
     return state == GameState::PreScenario || state == GameState::ChooseScenario || state == GameState::GameLoop;
 }
