@@ -94,4 +94,34 @@ TEST_F(Lobby, WalkingIntoTheWellDuringTheTutorialLosesNoGameAndTheTutorialGoesOn
         EXPECT_EQ(line.find("TUTORIAL STATE MACHINE -- Changing state to"), std::string::npos) << line;
 }
 
+// The VR player has escaped; wandering into the well on the way out afterwards loses nothing.
+TEST_F(Lobby, AWinStandsWhenTheVrPlayerWalksIntoTheWellAfterIt) {
+    std::string roomName;
+    d.StartReturning();
+    ASSERT_TRUE(Meet(roomName));
+    Device& actor = d.actor();
+    {
+        auto scope = actor.Enter();
+        ActorNetworkedData::Get()->SendEndingOverNetwork(ActorNetworkedData::GameEndState::ActorWon);
+    }
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    platform::ScriptedVrDriver* driver = nullptr;
+    {
+        auto scope = actor.Enter();
+        driver = dynamic_cast<platform::ScriptedVrDriver*>(actor.rt->Service<platform::VrService>().driver());
+    }
+    ASSERT_NE(driver, nullptr);
+    ItemGestures body(*actor.rt, *driver);
+    body.StepTowards(Where(actor, "Well/Shaft"), 0.0f);
+    ASSERT_TRUE(d.StepUntil(
+        [&] {
+            body.Frame();
+            return TwoDevices::Logged(actor, LogLevel::Warning, "kill kill kill");
+        },
+        900));
+    d.Step(10);
+    EXPECT_EQ(EndOn(actor), ActorNetworkedData::GameEndState::ActorWon);
+    EXPECT_EQ(EndOn(d.director()), ActorNetworkedData::GameEndState::ActorWon);
+}
+
 }  // namespace
