@@ -11,6 +11,10 @@ namespace CLI {
 class App;
 }
 
+namespace cabin::web {
+struct WebServerOptions;
+}
+
 namespace cabin::app {
 
 struct Verbosity {
@@ -28,5 +32,11 @@ void AddContentOption(CLI::App& command, std::string& content);
 
 // Finds the content folder and checks it; false after printing why not to start.
 bool PrepareContent(const std::string& given, std::filesystem::path& folder);
+
+// --server's HOST:PORT list, checked before anything starts (an empty one is the embedded room
+// service); false after printing why, after `prefix`.
+bool CheckServerList(const std::string& list, const std::string& prefix = "");
+// A page's [BIND:]PORT into `options` (an empty one: no page); false after printing why.
+bool ReadWebAddress(const std::string& text, web::WebServerOptions& options);
 
 }  // namespace cabin::app

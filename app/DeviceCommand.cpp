@@ -56,22 +56,8 @@ constexpr double cSecondsAGame = 900;
 constexpr double cWebSeconds = 3600;
 
 int RunDevice(VRPlayerType role, const DeviceOptions& o) {
-    if (!o.server.empty()) {
-        std::string error;
-        std::vector<std::pair<std::string, uint16_t>> servers;
-        if (!ParseServerList(o.server, servers, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-    }
     web::WebServerOptions webOptions;
-    if (!o.web.empty()) {
-        std::string error;
-        if (!web::ParseWebAddress(o.web, webOptions, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-    }
+    if (!CheckServerList(o.server) || !ReadWebAddress(o.web, webOptions)) return 2;
     std::filesystem::path content;
     if (!PrepareContent(o.content, content)) return 1;
     const std::string name = role == VRPlayerType::Actor ? "actor" : "director";

@@ -55,30 +55,9 @@ std::filesystem::path RunFolder(const PlayOptions& o) {
 }
 
 int Play(const PlayOptions& o) {
-    if (!o.server.empty()) {
-        std::string error;
-        std::vector<std::pair<std::string, uint16_t>> servers;
-        if (!ParseServerList(o.server, servers, error)) {
-            std::fprintf(stderr, "play: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    web::WebServerOptions webOptions;
-    if (!o.web.empty()) {
-        std::string error;
-        if (!web::ParseWebAddress(o.web, webOptions, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-    }
-    web::WebServerOptions vrWebOptions;
-    if (!o.vrWeb.empty()) {
-        std::string error;
-        if (!web::ParseWebAddress(o.vrWeb, vrWebOptions, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-    }
+    web::WebServerOptions webOptions, vrWebOptions;
+    if (!CheckServerList(o.server, "play: ") || !ReadWebAddress(o.web, webOptions) || !ReadWebAddress(o.vrWeb, vrWebOptions))
+        return 2;
     // A person at a page plays at the wall clock. So does a play over a room server: its budgets
     // are per second of wall time, and the VR device's stream faster than that is a flood.
     const bool realtime = o.realtime || !o.web.empty() || !o.vrWeb.empty() || !o.server.empty();

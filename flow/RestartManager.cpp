@@ -43,7 +43,10 @@ void RestartManager::ResetActorData() {
 void RestartManager::ResetDirectorData() {
     StopScares();
     ResetTriggerMap();
-    if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ResetKeyStates();
+    if (ActorNetworkedData* data = ActorNetworkedData::Get()) {
+        data->ResetKeyStates();
+        data->ItemMap.clear();  // the last game's items would stand in the reloaded cabin
+    }
     if (StartupAudioController* ambience = StartupAudioController::Get()) ambience->StopStartupAudio();
     if (TelvoUIManager* ui = TelvoUIManager::Get())
         if (DirectorView* view = ui->ActiveOverlayViewAs<DirectorView>())

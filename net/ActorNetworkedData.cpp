@@ -77,6 +77,8 @@ void ActorNetworkedData::UpdateItemDataFromNetwork(const std::string& itemName, 
 
 void ActorNetworkedData::ActorLoaded(bool loadState) {
     mIsActorLoaded = loadState;
+    // The VR device's cabin is going: where its items lay belongs to it, not to the next one.
+    if (!loadState) ItemMap.clear();
     if (loadState) OnActorLoaded.Invoke();
 }
 

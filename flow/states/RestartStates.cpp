@@ -27,10 +27,17 @@ void Director_Restart::OnEnter() {
     if (ActorNetworkedData* data = ActorNetworkedData::Get()) data->ActorLoaded(false);
     StartRoutine(SyncStateWhenConnected());
     if (EnvironmentManager* environments = EnvironmentManager::Get()) environments->LoadDefaultEnvironment();
-    StartRoutine(WaitForActorLoaded());
+    mWaitForActor = StartRoutine(WaitForActorLoaded());
     // The warning's own continue leads into the lobby; while the cabin reloads it does nothing.
     if (auto* screen = ShowScreenAs<IWarningScreen>(DirectorViewOpened(), DirectorViewScreens::Warning))
         screen->SetUpOnClickContinue([] {});
+}
+
+// Left before the VR device's cabin came back (a lost connection sends the Director to the
+// lobby): the wait must not carry it on to PreScenario from there.
+void Director_Restart::OnExit(GameState) {
+    if (mWaitForActor != 0) StopRoutine(mWaitForActor);
+    mWaitForActor = 0;
 }
 
 platform::Routine Director_Restart::SyncStateWhenConnected() {
@@ -46,6 +53,7 @@ platform::Routine Director_Restart::WaitForActorLoaded() {
         return data && data->IsActorLoaded();
     });
     co_await platform::Seconds(cSettleSeconds);
+    mWaitForActor = 0;
     StateMachine::Get()->ChangeState(GameState::PreScenario);
 }
 

@@ -20,12 +20,13 @@ public:
 
     GameState GetGameState() const override { return GameState::Restart; }
     void OnEnter() override;
-    void OnExit(GameState) override {}
+    void OnExit(GameState nextState) override;
     void OnUpdate() override {}
 
 private:
     platform::Routine SyncStateWhenConnected();
     platform::Routine WaitForActorLoaded();
+    platform::RoutineId mWaitForActor = 0;  // 0: not waiting
 };
 
 class Actor_Restart : public platform::Behaviour, public IGameState {

@@ -1,6 +1,7 @@
 // The VR player's hands on the game's own content, through the simulated headset: the kit the
 // skipped tutorial hands over is taken off the belt, held out, and let go back onto it.
 #include "app/play/actor/ItemGestures.h"
+#include "app/play/actor/game/Sight.h"
 #include "flow/LobbyWalk.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -90,6 +91,31 @@ TEST_F(Hands, TheTorchTakenOffTheBeltLightsWhereItPointsAndGoesBackDarkWhenLetGo
     ASSERT_TRUE(Until([&] { return At(kBeltTorch) != nullptr; }, 30)) << "the torch did not go back to the belt";
     EXPECT_FALSE(Lit(kBeltTorch));
     EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrabEnd Torch"));
+}
+
+// One looks where one shines: the eyes follow the torch, and what lies behind the head is not
+// seen, however brightly it is lit.
+TEST_F(Hands, TheEyesFollowTheTorchAndSeeOnlyWhatIsBeforeThem) {
+    Settle();
+    ASSERT_TRUE(gestures->Grab(Hand::Right, Where(kBeltTorch)));
+    ASSERT_TRUE(Settle());
+    const Vec3 head = Where("VRBody/VRRig/TrackingSpace/CenterEyeAnchor");
+    const Vec3 paper = Where("Cabin/RoomNamePaper");
+    const Vec3 away = Vec3(head.x, paper.y, head.z) * 2.0f - Vec3(paper.x, paper.y, paper.z);  // the other way
+    struct Case {
+        const char* shone;
+        Vec3 at;
+        bool paperSeen;
+    };
+    for (const Case& c : {Case{"at the paper", paper, true}, Case{"the other way", away, false}}) {
+        SCOPED_TRACE(c.shone);
+        gestures->PointAt(Hand::Right, c.at);
+        ASSERT_TRUE(Settle());
+        auto scope = d.actor().Enter();
+        platform::Transform& eyes = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform();
+        EXPECT_GT(glm::dot(glm::normalize(c.at - eyes.position()), eyes.forward()), 0.9f);
+        EXPECT_EQ(cabin::play::actor::InView(eyes, *platform::GameObject::Find("Cabin/RoomNamePaper")), c.paperSeen);
+    }
 }
 
 // A player who lets go the moment the hand has closed (a door's handle) has still gripped: the

@@ -20,7 +20,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/Transform.h"
+#include "platform/net/LocalRoomClient.h"
 #include "platform/render/RenderWorld.h"
+#include "world/doors/DoorObject.h"
 
 using namespace flow_test;
 using platform::LogLevel;
@@ -127,6 +130,82 @@ TEST_F(Scenario, TheDirectorsRestartWaitsForTheReloadNotForTheCabinLoadedBefore)
 
     // Once the VR device reloads its cabin, both start the next scenario.
     ASSERT_TRUE(BothIn(GameState::PreScenario, 600));
+}
+
+// The message after the knock comes while the Director picks the story, with the front door
+// still shut: it must not tell the VR player that the door is open. The story opens it.
+TEST_F(Scenario, AfterTheKnockTheVrPlayerIsToldToWaitForTheDoorWhichTheStoryOpens) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    auto frontDoorOpen = [&] {
+        auto scope = actor.Enter();
+        platform::GameObject* door = platform::GameObject::Find("Hall/FrontDoor");
+        return door && door->GetComponent<DoorObject>()->IsOpen;
+    };
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    d.Step(30);
+    EXPECT_FALSE(frontDoorOpen());
+    EXPECT_EQ(TwoDevices::TextOf(actor, kVrMessage), "Wait for the door to open, then go inside and find the first key.");
+
+    ASSERT_TRUE(d.StepUntil([&] { return !TwoDevices::Visible(director, "Text", "/GameLoop/TriggerButtons/Trigger1/Title").empty(); }, 90 * 5));
+    ASSERT_TRUE(TapStory(director, "The Poltergeist"));
+    ASSERT_TRUE(BothIn(GameState::GameLoop));
+    EXPECT_TRUE(d.StepUntil(frontDoorOpen, 90));
+}
+
+// The Director's restart has heard the VR device's cabin is back and is about to start the next
+// scenario when its connection drops: the lost connection takes it to the room screen, and the
+// restart's wait must not carry it on from there into a scenario without a room.
+TEST_F(Scenario, AConnectionLostAsTheRestartEndsLeavesTheDirectorOnTheRoomScreen) {
+    Device& director = d.director();
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorLost); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    ASSERT_TRUE(d.StepUntil([&] {
+        auto scope = director.Enter();
+        return TwoDevices::StateOf(director) == GameState::Restart && ActorNetworkedData::Get()->IsActorLoaded();
+    }, 900));
+    EXPECT_EQ(TwoDevices::StateOf(director), GameState::Restart);  // the last settling moment still to go
+    d.hub.DropConnection(*director.client);
+    ASSERT_TRUE(d.StepUntil([&] { return TwoDevices::StateOf(director) == GameState::JoinRoom; }, 60));
+    d.Step(90 * 2);
+    EXPECT_EQ(TwoDevices::StateOf(director), GameState::JoinRoom);
+    EXPECT_FALSE(TwoDevices::Visible(director, "Button", kJoinButton).empty());
+}
+
+// Where the VR device last reported its items belongs to its old cabin: the Director's reloaded
+// copy of the cabin keeps its torch where the new game starts it, not where the last game left it.
+TEST_F(Scenario, TheDirectorsReloadedCabinDoesNotPutTheItemsWhereTheLastGameLeftThem) {
+    Device& actor = d.actor();
+    Device& director = d.director();
+    const platform::Vec3 lastGame{40, 3, 40};
+    auto torch = [&] {
+        auto scope = director.Enter();
+        return platform::GameObject::Find("PlayerKit/Torch");
+    };
+    auto nearLastGame = [&](platform::GameObject* item) {
+        auto scope = director.Enter();
+        return glm::length(item->transform().position() - lastGame) < 1.0f;
+    };
+    FromCabin([](ActorNetworkedData& data) { data.SendDoorKnockedOverNetwork(); });
+    ASSERT_TRUE(BothIn(GameState::ChooseScenario));
+    FromCabin([](ActorNetworkedData& data) { data.SendEndingOverNetwork(EndState::ActorWon); });
+    ASSERT_TRUE(BothIn(GameState::EndGame));
+    // The VR end screen comes with the belt emptied; the torch's last report is where it was.
+    ASSERT_TRUE(d.StepUntil([&] { return !TwoDevices::Visible(actor, "Text", "/End/WinPage/Title").empty(); }, 400));
+    FromCabin([&](ActorNetworkedData& data) { data.UpdateItemDataByNetwork("Torch", lastGame, {0, 0, 0}); });
+    ASSERT_TRUE(d.StepUntil([&] { return torch() && nearLastGame(torch()); }, 30)) << "the Director mirrors the torch";
+    const platform::Ref<platform::GameObject> before(torch());
+
+    ASSERT_TRUE(TapWhenShown(director, kPlayAgain));
+    ASSERT_TRUE(d.StepUntil([&] { return !before && torch(); }, 300)) << "the Director's cabin was not reloaded";
+    for (int i = 0; i < 90 && TwoDevices::StateOf(director) != GameState::PreScenario; ++i) {
+        d.Step();
+        ASSERT_FALSE(nearLastGame(torch())) << "the reloaded torch stands where the last game left it";
+    }
 }
 
 // "Play again" tapped before the VR view has gone dark: the end's fade finishes in the next

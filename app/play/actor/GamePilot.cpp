@@ -117,6 +117,9 @@ void GamePilot::Forget() {
     mHands->Release(Hand::Right);
     mHands->Rest(Hand::Left);
     mHands->Rest(Hand::Right);
+    // Eyes front again: the headset is recentred on the way the head faces when the cabin
+    // places the player, and the next game's walking goes by that.
+    mHands->LookAhead();
     mAtTheDoorThisGame = false;
 }
 

@@ -1,5 +1,6 @@
 #include "app/play/actor/ItemGestures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Runtime.h"
@@ -24,6 +25,7 @@ constexpr float cHoldOut = 0.45f;      // how far in front of the eyes a pointin
 // never gets there, and is given up where it stands, as a person would.
 constexpr double cNoHeadwaySeconds = 1.5;
 constexpr float cHeadway = 0.01f;
+constexpr float cMostTilt = 75.0f;     // degrees the head tips up or down at the most
 const Vec3 cRest[2] = {{-0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, 0.2f}};  // by the eyes, on the level
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
@@ -146,6 +148,19 @@ void ItemGestures::Rest(Hand hand) {
     move.target = cRest[Index(hand)];
 }
 
+void ItemGestures::LookToward(const Vec3& trackedPoint) {
+    platform::Pose& head = mDriver.state.head;
+    const Vec3 look = trackedPoint - head.position;
+    if (glm::length(look) < 1e-4f) return;
+    // Heading and tilt, the tilt short of straight up or down: a neck bends only so far.
+    const float yaw = std::atan2(look.x, look.z) * platform::Math::Rad2Deg;
+    const float pitch =
+        std::clamp(std::atan2(-look.y, glm::length(Flat(look))) * platform::Math::Rad2Deg, -cMostTilt, cMostTilt);
+    head.rotation = platform::Math::Euler(pitch, yaw, 0);
+}
+
+void ItemGestures::LookAhead() { mDriver.state.head.rotation = platform::Math::Identity(); }
+
 void ItemGestures::PressInventory() {
     mDriver.Press(platform::ButtonA);
     mButtonFrames = 2 * cPressFrames;  // held for a moment, then let go for as long
@@ -197,6 +212,11 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
         if (glm::length(look) > 1e-4f) pose.rotation = platform::Math::LookRotation(glm::normalize(look));
     } else {
         target = head + move.target;
+    }
+    // One looks where one shines: the eyes follow the beam of the hand that points.
+    if (move.aiming) {
+        const Vec3 aim = ToTracking(move.aim);
+        LookToward(pose.position + pose.rotation * Vec3(0, 0, glm::length(aim - pose.position)));
     }
     switch (move.phase) {
         case Phase::Idle: return;

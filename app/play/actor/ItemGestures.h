@@ -41,13 +41,16 @@ public:
     bool Reach(Hand hand, const platform::Vec3& worldPoint);
     // Opens the grip: whatever the hand holds is let go where it is.
     void Release(Hand hand);
-    // Holds the hand out in front of the eyes, pointing at the point (a torch's beam goes there).
+    // Holds the hand out in front of the eyes, pointing at the point (a torch's beam goes there);
+    // while a hand points (this and PointFrom), the eyes follow where it points.
     void PointAt(Hand hand, const platform::Vec3& worldPoint);
     // Holds the hand at one world point, pointing at another (a torch low over a table), moving
     // it there at `speed` metres per second.
     void PointFrom(Hand hand, const platform::Vec3& handAt, const platform::Vec3& worldPoint, float speed = cHandSpeed);
     // Brings the hand back to the side, keeping the grip as it is.
     void Rest(Hand hand);
+    // Turns the head back to look straight ahead, level.
+    void LookAhead();
     // A on the right controller: show or hide the tool belt.
     void PressInventory();
 
@@ -85,6 +88,8 @@ private:
     void MoveHandTo(Hand hand, const platform::Vec3& worldPoint, bool closeGrip);
     void MoveHand(Hand hand, float step, float dt);
     void MoveHead(float step, float dt);
+    // Turns the head to face a point of the tracking space.
+    void LookToward(const platform::Vec3& trackedPoint);
 
     platform::Runtime& mDevice;
     platform::ScriptedVrDriver& mDriver;

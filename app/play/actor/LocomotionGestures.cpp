@@ -5,6 +5,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Math.h"
 #include "platform/vr/CameraRig.h"
 #include "platform/vr/VrDriver.h"
 #include "platform/vr/VrService.h"
@@ -21,11 +22,14 @@ const platform::Vec3 cLeftRest{-0.2f, -0.5f, 0.2f};
 const platform::Vec3 cRightRest{0.2f, -0.5f, 0.2f};
 }  // namespace
 
+// The turn from the driver's raw poses to the world: the tracking space's, less the heading the
+// headset was recentred on (the way the head faced when the cabin last placed the player).
 float LocomotionGestures::RigYaw() const {
     platform::Runtime::Scope scope(mDevice);
     auto* vr = mDevice.FindService<platform::VrService>();
     platform::CameraRig* rig = vr ? vr->rig() : nullptr;
-    return rig && rig->trackingSpace() ? rig->trackingSpace()->eulerAngles().y : 0.0f;
+    if (!rig || !rig->trackingSpace()) return 0.0f;
+    return rig->trackingSpace()->eulerAngles().y - platform::Math::ToEuler(vr->origin().rotation).y;
 }
 
 void LocomotionGestures::Walk(float worldYaw, double seconds) {

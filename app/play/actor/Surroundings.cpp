@@ -131,8 +131,14 @@ std::vector<Surroundings::Thing> Surroundings::Around(const ItemGestures& hands,
             add(words + "'s handle", door->_DoorGrabbable->gameObject());
         if (LockObject* lock = PadlockOn(*door)) add("a padlock on " + words, lock->gameObject());
     }
-    for (KeyObjectGrabbable* key : Every<KeyObjectGrabbable>(mDevice))
+    bool surveyed = false;
+    for (KeyObjectGrabbable* key : Every<KeyObjectGrabbable>(mDevice)) {
+        if (Across(key->transform().position(), eyes) > within) continue;
+        if (!surveyed) mSight.Survey(mDevice), surveyed = true;
+        // A key in the next room, or behind a shut door, is not seen from here.
+        if (!mSight.Visible(eyes, key->transform().position())) continue;
         add(key->OutlineShown() ? "a key, lit by the torch" : "a key", key->gameObject());
+    }
     for (const char* kit : {"PlayerKit/Torch", "PlayerKit/Map"})
         if (GameObject* item = GameObject::Find(kit); item && item->activeInHierarchy() &&
                                                       Across(item->transform().position(), eyes) > cOnTheBelt)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/play/actor/RoutePlanner.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -39,7 +40,8 @@ public:
     // Inside the device's scope.
     std::string Room(const platform::Vec3& at);
     static std::string Facing(float yawDegrees);
-    // The things of the game within `within` metres, nearest first.
+    // The things of the game within `within` metres, nearest first. A key is among them only
+    // when the eyes see it: no wall or shut door stands between.
     std::vector<Thing> Around(const ItemGestures& hands, const platform::Vec3& eyes, float within = 3.0f);
     // "You stand in the Hall, facing north. In reach: ... Near: ..."
     std::string Describe(const ItemGestures& hands, const platform::Vec3& eyes, float yawDegrees);
@@ -61,6 +63,7 @@ private:
     platform::Runtime& mDevice;
     std::unique_ptr<map::FloorPlan> mPlan;
     const void* mPlanScene = nullptr;  // the scene the plan was read from
+    RoutePlanner mSight;  // what stands between the eyes and a thing, looked over afresh each time
 };
 
 }  // namespace cabin::play::actor
