@@ -25,7 +25,10 @@ float LocomotionGestures::RigYaw() const {
     platform::Runtime::Scope scope(mDevice);
     auto* vr = mDevice.FindService<platform::VrService>();
     platform::CameraRig* rig = vr ? vr->rig() : nullptr;
-    return rig && rig->trackingSpace() ? rig->trackingSpace()->eulerAngles().y : 0.0f;
+    if (!rig || !rig->trackingSpace()) return 0.0f;
+    // The driver's poses are raw: a recentre turned the headset's space by the head's yaw then.
+    const platform::Vec3 forward = vr->origin().rotation * platform::Vec3(0, 0, 1);
+    return rig->trackingSpace()->eulerAngles().y - std::atan2(forward.x, forward.z) * 57.29578f;
 }
 
 void LocomotionGestures::Walk(float worldYaw, double seconds) {
