@@ -1,5 +1,6 @@
 #include "app/play/actor/ItemGestures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Runtime.h"
@@ -18,7 +19,13 @@ constexpr float cArrived = 0.005f;
 constexpr int cSettleFrames = 4;       // the hand is there a moment before the fingers close,
 constexpr double cSettleSeconds = 0.04;  // and the world has felt it there (a physics step or two)
 constexpr int cPressFrames = 6;        // a button held for a moment
+// The fingers close once the hand is seen where it went: a headset's frames on a slow machine
+// may show it there some while after it was moved, and a grip closed before the hand was in the
+// world closes on nothing. Seen within this much, or waited for at most this long.
+constexpr float cSeenThere = 0.05f;
+constexpr double cSeenAtMostSeconds = 1.0;
 constexpr float cHoldOut = 0.45f;      // how far in front of the eyes a pointing hand is held
+constexpr float cHeadTurn = 150.0f;    // degrees a second: a look round, not a snap
 // A body held against furniture is pushed back by the game as a step goes in, and the tracking
 // space shifts under a reaching hand: a step or a reach that has come no nearer for this long
 // never gets there, and is given up where it stands, as a person would.
@@ -78,6 +85,7 @@ static bool MakingHeadway(float gap, float dt, float& closest, double& sinceClos
 }
 
 void ItemGestures::StepTowards(const Vec3& worldPoint, float distance) {
+    LookAt(worldPoint);
     mStepClosest = 1e9f;
     mStepSinceCloser = 0;
     mStepping = true;
@@ -99,6 +107,7 @@ bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::MoveHandTo(Hand hand, const Vec3& worldPoint, bool closeGrip) {
+    LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
     move.sinceCloser = 0;
@@ -116,6 +125,7 @@ void ItemGestures::Release(Hand hand) {
 }
 
 void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
+    LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
     move.speed = cHandSpeed;
@@ -125,6 +135,7 @@ void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint, float speed) {
+    LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
     move.sinceCloser = 0;
@@ -149,6 +160,31 @@ void ItemGestures::Rest(Hand hand) {
 void ItemGestures::PressInventory() {
     mDriver.Press(platform::ButtonA);
     mButtonFrames = 2 * cPressFrames;  // held for a moment, then let go for as long
+}
+
+bool ItemGestures::SeenAt(Hand hand, const Vec3& worldPoint) const {
+    platform::Runtime::Scope scope(mDevice);
+    auto* vr = mDevice.FindService<platform::VrService>();
+    platform::CameraRig* rig = vr ? vr->rig() : nullptr;
+    platform::Transform* anchor = rig ? (hand == Hand::Left ? rig->leftHandAnchor() : rig->rightHandAnchor()) : nullptr;
+    return !anchor || glm::length(anchor->position() - worldPoint) <= cSeenThere;
+}
+
+void ItemGestures::LookAt(const Vec3& worldPoint) {
+    mLooking = true;
+    mLookAt = worldPoint;
+}
+
+void ItemGestures::TurnHead(float dt) {
+    if (!mLooking) return;
+    platform::Pose& head = mDriver.state.head;
+    const Vec3 look = ToTracking(mLookAt) - head.position;
+    if (glm::length(look) < 0.05f) return;
+    const platform::Quat want = platform::Math::LookRotation(glm::normalize(look));
+    const float dot = std::min(1.0f, std::abs(glm::dot(head.rotation, want)));
+    const float angle = 2.0f * std::acos(dot) * 57.29578f;
+    const float step = cHeadTurn * dt;
+    head.rotation = angle <= step ? want : glm::normalize(glm::slerp(head.rotation, want, step / angle));
 }
 
 bool ItemGestures::Busy() const {
@@ -223,10 +259,17 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
             move.phase = Phase::Closing;
             move.frames = cSettleFrames;
             move.settled = 0;
+            move.waited = 0;
             return;
         }
         case Phase::Closing:
             pose.position = target;  // what it reaches for may still be settling
+            if (!SeenAt(hand, move.target) && move.waited < cSeenAtMostSeconds) {
+                move.waited += dt;
+                move.frames = cSettleFrames;
+                move.settled = 0;
+                return;
+            }
             // Frames at the wall clock may come quicker than physics steps: a grip closed
             // before the hand was felt on the handle would close on nothing.
             move.settled += dt;
@@ -248,6 +291,7 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
 void ItemGestures::Frame() {
     const float dt = static_cast<float>(mDevice.time().deltaTime);
     if (mStepping) MoveHead(cWalkSpeed * dt, dt);
+    TurnHead(dt);
     MoveHand(Hand::Left, mHands[0].speed * dt, dt);
     MoveHand(Hand::Right, mHands[1].speed * dt, dt);
     if (mButtonFrames > 0 && --mButtonFrames == cPressFrames) mDriver.Release(platform::ButtonA);

@@ -26,7 +26,7 @@ public:
 
     // How far a hand reaches from the eyes, sideways, and how low a person bends for it.
     static constexpr float cArmReach = 0.75f;
-    static constexpr float cLowestReach = 0.15f;
+    static constexpr float cLowestReach = 0.0f;  // down on the floor, for a key that fell there
     static constexpr float cHandSpeed = 0.8f;  // metres per second: an unhurried reach
 
     ItemGestures(platform::Runtime& device, platform::ScriptedVrDriver& driver) : mDevice(device), mDriver(driver) {}
@@ -50,6 +50,9 @@ public:
     void Rest(Hand hand);
     // A on the right controller: show or hide the tool belt.
     void PressInventory();
+    // Turns the head, at a person's pace, to look at the point (what a hand goes for or points
+    // at is looked at as well, and where a step goes).
+    void LookAt(const platform::Vec3& worldPoint);
 
     bool InReach(const platform::Vec3& worldPoint) const;
     bool Holding(Hand hand) const { return mHands[Index(hand)].gripped; }
@@ -71,6 +74,7 @@ private:
         bool closeGrip = true;  // on arriving at a world point
         int frames = 0;
         double settled = 0;  // seconds held still before the fingers close
+        double waited = 0;   // seconds waited to see the hand there
         float speed = cHandSpeed;
         float closest = 1e9f;       // nearest it has come to a world point
         double sinceCloser = 0;     // seconds since it last came nearer
@@ -85,6 +89,9 @@ private:
     void MoveHandTo(Hand hand, const platform::Vec3& worldPoint, bool closeGrip);
     void MoveHand(Hand hand, float step, float dt);
     void MoveHead(float step, float dt);
+    void TurnHead(float dt);
+    // The hand as the player sees it (the rig's anchor) is at the world point.
+    bool SeenAt(Hand hand, const platform::Vec3& worldPoint) const;
 
     platform::Runtime& mDevice;
     platform::ScriptedVrDriver& mDriver;
@@ -95,6 +102,8 @@ private:
     platform::Vec3 mStepTarget{0};
     float mStepDistance = 0;
     int mButtonFrames = 0;
+    bool mLooking = false;
+    platform::Vec3 mLookAt{0};  // world point
 };
 
 }  // namespace cabin::play::actor
