@@ -190,12 +190,17 @@ private:
     int mSweep = -1;
     double mSweepSince = 0;
     platform::Ref<platform::GameObject> mWanted;  // the key in the torch's light
+    platform::Vec3 mWantedAt{0};                  // where it lay when the place to stand was chosen
     platform::Vec3 mWantedStand{0};               // where to stand to reach it
+    std::vector<platform::Vec3> mStandsTried;     // places to stand it could not be reached from
+    int mStepsAtStand = 0;                        // steps towards it from the place to stand
+    double mStepAt = -1;                          // since when it has waited there to come to rest
     platform::Vec3 mStillAt{0};                   // where the head was at the last glance
     std::vector<platform::Ref<KeyObjectGrabbable>> mKeys;
     std::vector<platform::Ref<platform::GameObject>> mTaken;
     bool mReaching = false;  // the left hand is on its way to the wanted key, to close on it
     double mGrabbedAt = -1;  // when the grip closed on it
+    double mFeltAt = -1;     // since when the key has been felt in the hand
     double mTorchTriedAt = -100;
     bool mKeyInHand = false;
 };

@@ -162,7 +162,10 @@ void GamePilot::Hunt() {
     if (!mWanted) {
         if (platform::GameObject* lit = LitKey()) {
             mWanted = lit;
-            mWantedStand = mPlan.NearestFree(lit->transform().position());
+            mWantedAt = lit->transform().position();
+            mWantedStand = mPlan.NearestFree(mWantedAt);
+            mStandsTried.clear();
+            mStepsAtStand = 0;
             Say("sees a key light up in the torch's beam");
             Stop();
         }

@@ -15,13 +15,26 @@ using platform::Vec3;
 
 namespace {
 constexpr float cKeyInHand = 0.1f;        // a key taken stays where the fingers closed on it
-constexpr double cFeelSeconds = 0.1;      // the grip closed a moment ago: what does it hold?
+constexpr double cFeelSeconds = 0.1;      // felt there this long: it is held
+// The hand a person sees may come to the key a moment after they moved it (a headset's frames
+// are late on a slow machine): the grip closed on nothing only once the hand has had this long.
+constexpr double cFeelAtMostSeconds = 1.0;
 constexpr float cStopShort = 0.45f;       // how far before the place to stand the arms stop
 constexpr float cStill = 0.01f;           // moved less than this since the last glance: at rest
+constexpr float cKeyMoved = 0.1f;         // knocked this far: it lies somewhere else now
+constexpr double cStepAgainSeconds = 1.0;  // held up against furniture the body never comes to rest
+constexpr int cStepsFromAStand = 2;        // then another place to stand
 }  // namespace
 
 void GamePilot::PickUp(platform::GameObject& key) {
     const Vec3 at = key.transform().position();
+    // Knocked off what it lay on, or pushed along it: a place to stand by where it is now.
+    if (glm::length(at - mWantedAt) > cKeyMoved) {
+        mWantedAt = at;
+        mWantedStand = mPlan.NearestFree(at);
+        mStandsTried.clear();
+        mStepsAtStand = 0;
+    }
     if (mHands->Busy()) return;
     // A walker runs on a little after the arms stop: stop short of the place to stand, and come
     // to rest before reaching, or the body bumps what the key lies on and knocks it off.
@@ -32,9 +45,23 @@ void GamePilot::PickUp(platform::GameObject& key) {
         // Up to the place to stand by it, then a step, leaning no further than an arm's length.
         if (!WalkTo(mWantedStand, cStopShort)) {
             if (mRoute.empty()) StandBy(at);  // no way there: a place within reach that has one
+            mStepAt = -1;
             return;
         }
-        if (still) mHands->StepTowards(at, ItemGestures::cArmReach - 0.05f);
+        if (!still) {
+            if (mStepAt < 0) mStepAt = Now();
+            if (Now() - mStepAt < cStepAgainSeconds) return;
+        }
+        mStepAt = -1;
+        if (mStepsAtStand >= cStepsFromAStand) {
+            // Those steps never brought it within reach (furniture in the way): from elsewhere.
+            mStandsTried.push_back(mWantedStand);
+            mStepsAtStand = 0;
+            StandBy(at);
+            return;
+        }
+        ++mStepsAtStand;
+        mHands->StepTowards(at, ItemGestures::cArmReach - 0.05f);
         return;
     }
     if (!still) return;
@@ -46,6 +73,7 @@ void GamePilot::PickUp(platform::GameObject& key) {
     Say("reaches for the key");
     mReaching = true;
     mGrabbedAt = -1;
+    mFeltAt = -1;
 }
 
 // The nearest place within an arm's length of the key from which it is seen and which can be
@@ -61,11 +89,16 @@ void GamePilot::StandBy(const Vec3& key) {
         }
     std::sort(places.begin(), places.end(),
               [&key](const Vec3& a, const Vec3& b) { return glm::length(a - Flat(key)) < glm::length(b - Flat(key)); });
+    auto tried = [this](const Vec3& p) {
+        return glm::length(p - mWantedStand) <= 0.05f ||
+               std::any_of(mStandsTried.begin(), mStandsTried.end(), [&p](const Vec3& t) { return glm::length(p - t) <= 0.2f; });
+    };
     for (const Vec3& p : places)
-        if (glm::length(p - mWantedStand) > 0.05f && !mPlan.Route(here, p, nullptr, false).empty()) {
+        if (!tried(p) && !mPlan.Route(here, p, nullptr, false).empty()) {
             mWantedStand = p;
             return;
         }
+    mStandsTried.clear();  // tried them all: round again
 }
 
 // The grip has closed where the key lay: it is in the hand, or it was knocked aside on the way
@@ -75,9 +108,12 @@ bool GamePilot::FeelForTheKey() {
     if (!mReaching) return true;
     if (mHands->Busy()) return false;
     if (mGrabbedAt < 0) mGrabbedAt = Now();
-    if (Now() - mGrabbedAt < cFeelSeconds) return false;
+    const bool felt = mWanted && InHand(Hand::Left, *mWanted, cKeyInHand);
+    if (felt && mFeltAt < 0) mFeltAt = Now();
+    if (!felt) mFeltAt = -1;
+    if (felt ? Now() - mFeltAt < cFeelSeconds : Now() - mGrabbedAt < cFeelAtMostSeconds) return false;
     mReaching = false;
-    if (mWanted && InHand(Hand::Left, *mWanted, cKeyInHand)) {
+    if (felt) {
         Say("picks up the key");
         mTaken.emplace_back(mWanted.get());
         mKeyInHand = true;
