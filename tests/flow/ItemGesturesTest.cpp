@@ -103,6 +103,20 @@ TEST_F(Hands, AGripLetGoAsSoonAsItHasClosedIsStillFelt) {
     EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrab Torch"));
 }
 
+// A person looks at what they reach for: the head turns to the torch on the belt.
+TEST_F(Hands, TheHeadTurnsToLookAtWhatTheHandGoesFor) {
+    Settle();
+    const Vec3 torch = Where(kBeltTorch);
+    ASSERT_TRUE(gestures->Grab(Hand::Right, torch));
+    ASSERT_TRUE(Settle());
+    Until([] { return false; }, 90);  // a second for the head to come round
+    auto scope = d.actor().Enter();
+    const platform::Transform& eye = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform();
+    const Vec3 forward = eye.rotation() * Vec3(0, 0, 1);
+    EXPECT_GT(glm::dot(forward, glm::normalize(torch - eye.position())), 0.95f)
+        << "looking along " << forward.x << ", " << forward.y << ", " << forward.z;
+}
+
 TEST_F(Hands, SomethingOutOfReachIsNotGrabbedUntilThePlayerStepsUpToIt) {
     Settle();
     const Vec3 paper = Where("Cabin/RoomNamePaper");
