@@ -194,6 +194,7 @@ private:
     platform::Vec3 mWantedStand{0};               // where to stand to reach it
     std::vector<platform::Vec3> mStandsTried;     // places to stand it could not be reached from
     int mStepsAtStand = 0;                        // steps towards it from the place to stand
+    int mWantedTries = 0;                         // reaches for it that closed on nothing
     double mStepAt = -1;                          // since when it has waited there to come to rest
     platform::Vec3 mStillAt{0};                   // where the head was at the last glance
     std::vector<platform::Ref<KeyObjectGrabbable>> mKeys;

@@ -166,6 +166,7 @@ void GamePilot::Hunt() {
             mWantedStand = mPlan.NearestFree(mWantedAt);
             mStandsTried.clear();
             mStepsAtStand = 0;
+            mWantedTries = 0;
             Say("sees a key light up in the torch's beam");
             Stop();
         }

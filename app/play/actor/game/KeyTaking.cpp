@@ -24,6 +24,7 @@ constexpr float cStill = 0.01f;           // moved less than this since the last
 constexpr float cKeyMoved = 0.1f;         // knocked this far: it lies somewhere else now
 constexpr double cStepAgainSeconds = 1.0;  // held up against furniture the body never comes to rest
 constexpr int cStepsFromAStand = 2;        // then another place to stand
+constexpr int cTriesAtMost = 4;            // reaches for one key before it is looked for afresh
 }  // namespace
 
 void GamePilot::PickUp(platform::GameObject& key) {
@@ -118,9 +119,15 @@ bool GamePilot::FeelForTheKey() {
         mTaken.emplace_back(mWanted.get());
         mKeyInHand = true;
     } else {
-        Say("closes the hand on nothing: the key is no longer there");
         mHands->Release(Hand::Left);
         mHands->Rest(Hand::Left);
+        // Knocked off as the hand came: it was seen to fall, and is gone after where it lies.
+        if (mWanted && mWanted->activeInHierarchy() && ++mWantedTries < cTriesAtMost &&
+            mPlan.Visible(Head(), mWanted->transform().position())) {
+            Say("closes the hand on nothing: the key was knocked away, and it goes after it");
+            return true;
+        }
+        Say("closes the hand on nothing: the key is no longer there");
     }
     mWanted.Reset();
     return true;
