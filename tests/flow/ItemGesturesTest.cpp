@@ -106,6 +106,7 @@ TEST_F(Hands, AGripLetGoAsSoonAsItHasClosedIsStillFelt) {
 // A person looks at what they reach for: the head turns to the torch on the belt.
 TEST_F(Hands, TheHeadTurnsToLookAtWhatTheHandGoesFor) {
     Settle();
+    gestures->LookWhereTheHandsGo(true);
     const Vec3 torch = Where(kBeltTorch);
     ASSERT_TRUE(gestures->Grab(Hand::Right, torch));
     ASSERT_TRUE(Settle());

@@ -32,7 +32,9 @@ bool HasWords(const std::string& text) { return !text.empty() && text != kBlank;
 GamePilot::GamePilot(platform::Runtime& device, platform::ScriptedVrDriver& driver)
     : mDevice(device),
       mHands(std::make_unique<ItemGestures>(device, driver)),
-      mLegs(std::make_unique<LocomotionGestures>(device, driver)) {}
+      mLegs(std::make_unique<LocomotionGestures>(device, driver)) {
+    mHands->LookWhereTheHandsGo(true);
+}
 
 GamePilot::~GamePilot() = default;
 

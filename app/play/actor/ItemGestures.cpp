@@ -85,7 +85,7 @@ static bool MakingHeadway(float gap, float dt, float& closest, double& sinceClos
 }
 
 void ItemGestures::StepTowards(const Vec3& worldPoint, float distance) {
-    LookAt(worldPoint);
+    if (mLookWithHands) LookAt(worldPoint);
     mStepClosest = 1e9f;
     mStepSinceCloser = 0;
     mStepping = true;
@@ -107,7 +107,7 @@ bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::MoveHandTo(Hand hand, const Vec3& worldPoint, bool closeGrip) {
-    LookAt(worldPoint);
+    if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
     move.sinceCloser = 0;
@@ -125,7 +125,7 @@ void ItemGestures::Release(Hand hand) {
 }
 
 void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
-    LookAt(worldPoint);
+    if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
     move.speed = cHandSpeed;
@@ -135,7 +135,7 @@ void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint, float speed) {
-    LookAt(worldPoint);
+    if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
     move.sinceCloser = 0;

@@ -50,9 +50,11 @@ public:
     void Rest(Hand hand);
     // A on the right controller: show or hide the tool belt.
     void PressInventory();
-    // Turns the head, at a person's pace, to look at the point (what a hand goes for or points
-    // at is looked at as well, and where a step goes).
+    // Turns the head, at a person's pace, to look at the point.
     void LookAt(const platform::Vec3& worldPoint);
+    // What a hand goes for or points at is looked at as well, and where a step goes (an
+    // autopilot's head; a person at the terminal keeps facing the way they chose).
+    void LookWhereTheHandsGo(bool look) { mLookWithHands = look; }
 
     bool InReach(const platform::Vec3& worldPoint) const;
     bool Holding(Hand hand) const { return mHands[Index(hand)].gripped; }
@@ -102,6 +104,7 @@ private:
     platform::Vec3 mStepTarget{0};
     float mStepDistance = 0;
     int mButtonFrames = 0;
+    bool mLookWithHands = false;
     bool mLooking = false;
     platform::Vec3 mLookAt{0};  // world point
 };
