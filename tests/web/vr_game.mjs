@@ -133,6 +133,9 @@ try {
   rmSync(folder, { recursive: true, force: true });
 }
 if (failure) {
+  // What the player was doing, without the game's own chatter.
+  const story = lines.filter(l => /^\s*[\d.]+ s  actor /.test(l) && !/ (sound|scare) "/.test(l));
+  console.log("the VR player's last doings:\n" + story.slice(-25).join("\n"));
   console.log(`FAILED the whole game through the headset: ${failure.stack || failure}`);
   process.exit(1);
 }
