@@ -82,9 +82,12 @@ GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
         if (mLose && mAtTheDoorThisGame) return Goal::Die;
         return objective.find("get out") != std::string::npos ? Goal::Exit : Goal::Hunt;
     }
-    // After the knock, the message in view says to go in (before it, it is the tutorial's).
+    // After the knock, the message in view says to go in (before it, it is the tutorial's, and
+    // one that asks for a knock is not answered by waiting).
     const auto* message = screen.Find("Text", kMessage);
-    if (message && !message->text.empty() && (mGoal == Goal::Knock || mGoal == Goal::Enter)) return Goal::Enter;
+    if (message && !message->text.empty() && message->text.find("knock") == std::string::npos &&
+        (mGoal == Goal::Knock || mGoal == Goal::Enter))
+        return Goal::Enter;
     if (note && !note->text.empty()) return Goal::Knock;
     return Goal::None;
 }
