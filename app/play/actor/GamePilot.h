@@ -118,6 +118,7 @@ private:
     void PlanLooks();
     // Its light is on (a scare may have killed it for a while).
     bool TorchShines() const;
+    bool BeamHeld();
     void Sweep();
 
     // Taking a key (game/KeyTaking.cpp)
@@ -189,6 +190,7 @@ private:
     size_t mSpot = 0;
     int mSweep = -1;
     double mSweepSince = 0;
+    double mBeamSeenAt = -1;  // since when the torch has shown where it was pointed
     platform::Ref<platform::GameObject> mWanted;  // the key in the torch's light
     platform::Vec3 mWantedAt{0};                  // where it lay when the place to stand was chosen
     platform::Vec3 mWantedStand{0};               // where to stand to reach it

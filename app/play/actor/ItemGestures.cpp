@@ -107,6 +107,8 @@ bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::MoveHandTo(Hand hand, const Vec3& worldPoint, bool closeGrip) {
+    mSentToWorld[Index(hand)] = true;
+    mSentTo[Index(hand)] = worldPoint;
     if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
@@ -125,6 +127,7 @@ void ItemGestures::Release(Hand hand) {
 }
 
 void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
+    mSentToWorld[Index(hand)] = false;
     if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
@@ -135,6 +138,8 @@ void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint, float speed) {
+    mSentToWorld[Index(hand)] = true;
+    mSentTo[Index(hand)] = handAt;
     if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
@@ -149,6 +154,7 @@ void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoi
 }
 
 void ItemGestures::Rest(Hand hand) {
+    mSentToWorld[Index(hand)] = false;
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
     move.speed = cHandSpeed;
@@ -168,6 +174,10 @@ bool ItemGestures::SeenAt(Hand hand, const Vec3& worldPoint) const {
     platform::CameraRig* rig = vr ? vr->rig() : nullptr;
     platform::Transform* anchor = rig ? (hand == Hand::Left ? rig->leftHandAnchor() : rig->rightHandAnchor()) : nullptr;
     return !anchor || glm::length(anchor->position() - worldPoint) <= cSeenThere;
+}
+
+bool ItemGestures::SeenWhereSent(Hand hand) const {
+    return !mSentToWorld[Index(hand)] || SeenAt(hand, mSentTo[Index(hand)]);
 }
 
 void ItemGestures::LookAt(const Vec3& worldPoint) {

@@ -56,6 +56,10 @@ public:
     // autopilot's head; a person at the terminal keeps facing the way they chose).
     void LookWhereTheHandsGo(bool look) { mLookWithHands = look; }
 
+    // The hand as the player sees it is where it was last sent (a world point), or was sent to
+    // none: a slow headset shows it there a while after the pose went out.
+    bool SeenWhereSent(Hand hand) const;
+
     bool InReach(const platform::Vec3& worldPoint) const;
     bool Holding(Hand hand) const { return mHands[Index(hand)].gripped; }
     bool Busy() const;
@@ -105,6 +109,8 @@ private:
     float mStepDistance = 0;
     int mButtonFrames = 0;
     bool mLookWithHands = false;
+    std::array<bool, 2> mSentToWorld{};
+    std::array<platform::Vec3, 2> mSentTo{};  // world point each hand was last sent to
     bool mLooking = false;
     platform::Vec3 mLookAt{0};  // world point
 };
