@@ -136,8 +136,8 @@ TEST_F(Hands, SomethingOutOfReachIsNotGrabbedUntilThePlayerStepsUpToIt) {
 }
 
 // Held against furniture, the body is pushed back by the game: the tracking space shifts under a
-// reaching hand, and a step goes in no further. Neither gesture can finish, and each is given up
-// within a couple of seconds rather than holding the player's hands (and the hunt) for good.
+// reaching hand, and a step goes in no further (or hardly). Neither gesture can finish, and each
+// is given up within seconds rather than holding the player's hands (and the hunt) for good.
 TEST_F(Hands, AReachOrAStepThatComesNoNearerIsGivenUp) {
     Settle();
     auto space = [&]() -> platform::Transform& {
@@ -167,6 +167,20 @@ TEST_F(Hands, AReachOrAStepThatComesNoNearerIsGivenUp) {
         return !gestures->Busy();
     }, 90 * 4);
     EXPECT_TRUE(stepEnded) << "the step held back never ended";
+    // Pushed back nearly as far as each stride goes in, it comes nearer by a hair at a time: it
+    // still ends within the time the way would take and a moment more, not minutes later.
+    const Vec3 from = Where("VRBody/VRRig/TrackingSpace/CenterEyeAnchor");
+    gestures->StepTowards(from + Vec3(3, 0, 3));
+    Vec3 last = from;
+    const bool creepEnded = Until([&] {
+        auto scope = d.actor().Enter();
+        const Vec3 now = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform().position();
+        const Vec3 moved = (now - last) * 0.95f;
+        space().SetPosition(space().position() - Vec3(moved.x, 0, moved.z));
+        last = now - Vec3(moved.x, 0, moved.z);
+        return !gestures->Busy();
+    }, 90 * 10);
+    EXPECT_TRUE(creepEnded) << "the step pushed back nearly all the way was still going after 10 s";
 }
 
 TEST_F(Hands, TheInventoryButtonHidesTheBeltAndShowsItAgain) {

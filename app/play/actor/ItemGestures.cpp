@@ -73,8 +73,13 @@ bool ItemGestures::InReach(const Vec3& worldPoint) const {
     return glm::length(Flat(p - head)) <= cArmReach && p.y >= cLowestReach && p.y <= head.y + 0.4f;
 }
 
-// Whether `gap` is nearer than the closest so far; false once it has come no nearer for a while.
-static bool MakingHeadway(float gap, float dt, float& closest, double& sinceCloser) {
+// Whether `gap` is nearer than the closest so far; false once it has come no nearer for a while,
+// or has taken much longer than the way was long at `speed`: a body pushed back a little less
+// than each step goes in comes nearer by a hair at a time, and would walk on for good.
+static bool MakingHeadway(float gap, float dt, float speed, float& closest, double& sinceCloser, double& elapsed) {
+    if (closest > 1e8f) elapsed = -static_cast<double>(gap) / speed - cNoHeadwaySeconds;  // the time it may take
+    elapsed += dt;
+    if (elapsed > 0) return false;
     if (gap < closest - cHeadway) {
         closest = gap;
         sinceCloser = 0;
@@ -209,7 +214,7 @@ void ItemGestures::MoveHead(float step, float dt) {
     const Vec3 target = ToTracking(mStepTarget);
     const Vec3 away = Flat(head - target);
     const float gap = glm::length(away);
-    if (gap <= mStepDistance + cArrived || !MakingHeadway(gap, dt, mStepClosest, mStepSinceCloser)) {
+    if (gap <= mStepDistance + cArrived || !MakingHeadway(gap, dt, cWalkSpeed, mStepClosest, mStepSinceCloser, mStepElapsed)) {
         mStepping = false;
         return;
     }
@@ -250,7 +255,7 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
             pose.position = StepTo(pose.position, target, step);
             const float gap = glm::length(pose.position - target);
             if (gap > cArrived) {
-                if (!move.targetIsWorld || MakingHeadway(gap, dt, move.closest, move.sinceCloser)) return;
+                if (!move.targetIsWorld || MakingHeadway(gap, dt, move.speed, move.closest, move.sinceCloser, move.elapsed)) return;
                 move.phase = Phase::Idle;
                 move.targetIsWorld = false;
                 move.target = pose.position - head;  // kept where it got to

@@ -84,6 +84,7 @@ private:
         float speed = cHandSpeed;
         float closest = 1e9f;       // nearest it has come to a world point
         double sinceCloser = 0;     // seconds since it last came nearer
+        double elapsed = 0;         // less the time the move may take, once under way
     };
 
     static int Index(Hand hand) { return hand == Hand::Left ? 0 : 1; }
@@ -105,6 +106,7 @@ private:
     bool mStepping = false;
     float mStepClosest = 1e9f;
     double mStepSinceCloser = 0;
+    double mStepElapsed = 0;
     platform::Vec3 mStepTarget{0};
     float mStepDistance = 0;
     int mButtonFrames = 0;
