@@ -18,8 +18,9 @@ import { launchChromium } from "./browser.mjs";
 import { HEADSET_VIEW, shootHeadset, wearHeadset } from "./headset.mjs";
 import { Game, SECONDS, artefacts } from "./vr_harness.mjs";
 
-// A game takes about a minute of game time; in real time, through the page, a few more.
-const GAME_SECONDS = 240;
+// A game takes about a minute of game time; through the page, 70-100 s at light load and up to
+// three minutes on a machine loaded many times over.
+const GAME_SECONDS = 360;
 
 const browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
 const folder = mkdtempSync(join(tmpdir(), "cabin-vr-game-"));
