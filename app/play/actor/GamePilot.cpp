@@ -147,6 +147,7 @@ bool GamePilot::Act(const ScreenReader& screen) {
     if (!mPlan.Surveyed()) Survey();
     if (goal != Goal::Ended && !WalkingByArmSwings()) return true;
     if (goal != Goal::Ended && !FeelForTheKey()) return true;
+    if (goal != Goal::Ended) StillHoldingTheKey();
     switch (goal) {
         case Goal::Knock: Knock(); break;
         case Goal::Enter: WaitAtTheDoor(); break;

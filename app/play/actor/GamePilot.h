@@ -125,6 +125,7 @@ private:
     void PickUp(platform::GameObject& key);
     void StandBy(const platform::Vec3& key);
     bool FeelForTheKey();
+    void StillHoldingTheKey();
 
     // Walking (game/Walking.cpp): towards `to`; true once there.
     bool WalkTo(const platform::Vec3& to, float within = 0.3f, bool intoDanger = false);

@@ -15,6 +15,7 @@ using platform::Vec3;
 
 namespace {
 constexpr float cKeyInHand = 0.1f;        // a key taken stays where the fingers closed on it
+constexpr float cKeyHeld = 0.25f;         // and comes along with the hand
 constexpr double cFeelSeconds = 0.1;      // felt there this long: it is held
 // The hand a person sees may come to the key a moment after they moved it (a headset's frames
 // are late on a slow machine): the grip closed on nothing only once the hand has had this long.
@@ -131,6 +132,19 @@ bool GamePilot::FeelForTheKey() {
     }
     mWanted.Reset();
     return true;
+}
+
+// A key the fingers closed beside, not on (a slow headset showed the hand there late), stays
+// behind as the hand moves off: it was never taken, and is to be found again.
+void GamePilot::StillHoldingTheKey() {
+    if (!mKeyInHand || mReaching || mHands->Busy() || mTaken.empty() || !mTaken.back()) return;
+    platform::GameObject& key = *mTaken.back();
+    if (!key.activeInHierarchy() || InHand(Hand::Left, key, cKeyHeld)) return;
+    Say("finds the hand empty: the key stayed where it lay");
+    mTaken.pop_back();
+    mKeyInHand = false;
+    mHands->Release(Hand::Left);
+    mHands->Rest(Hand::Left);
 }
 
 }  // namespace cabin::play::actor
