@@ -42,6 +42,7 @@ ActorAutopilot::ActorAutopilot(platform::Runtime& device, Headset headset) : Aut
     if (headset == Headset::OnTheDevice) device.Service<platform::VrService>().SetDriver(std::move(driver));
     else mOwnDriver = std::move(driver);
     mHands = std::make_unique<ItemGestures>(device, *mDriver);
+    mHands->LookWhereTheHandsGo(true);
     mLegs = std::make_unique<actor::LocomotionGestures>(device, *mDriver);
 }
 

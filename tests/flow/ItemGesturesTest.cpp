@@ -97,6 +97,7 @@ TEST_F(Hands, TheTorchTakenOffTheBeltLightsWhereItPointsAndGoesBackDarkWhenLetGo
 // seen, however brightly it is lit.
 TEST_F(Hands, TheEyesFollowTheTorchAndSeeOnlyWhatIsBeforeThem) {
     Settle();
+    gestures->LookWhereTheHandsGo(true);
     ASSERT_TRUE(gestures->Grab(Hand::Right, Where(kBeltTorch)));
     ASSERT_TRUE(Settle());
     const Vec3 head = Where("VRBody/VRRig/TrackingSpace/CenterEyeAnchor");
@@ -129,6 +130,21 @@ TEST_F(Hands, AGripLetGoAsSoonAsItHasClosedIsStillFelt) {
     EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrab Torch"));
 }
 
+// A person looks at what they reach for: the head turns to the torch on the belt.
+TEST_F(Hands, TheHeadTurnsToLookAtWhatTheHandGoesFor) {
+    Settle();
+    gestures->LookWhereTheHandsGo(true);
+    const Vec3 torch = Where(kBeltTorch);
+    ASSERT_TRUE(gestures->Grab(Hand::Right, torch));
+    ASSERT_TRUE(Settle());
+    Until([] { return false; }, 90);  // a second for the head to come round
+    auto scope = d.actor().Enter();
+    const platform::Transform& eye = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform();
+    const Vec3 forward = eye.rotation() * Vec3(0, 0, 1);
+    EXPECT_GT(glm::dot(forward, glm::normalize(torch - eye.position())), 0.95f)
+        << "looking along " << forward.x << ", " << forward.y << ", " << forward.z;
+}
+
 TEST_F(Hands, SomethingOutOfReachIsNotGrabbedUntilThePlayerStepsUpToIt) {
     Settle();
     const Vec3 paper = Where("Cabin/RoomNamePaper");
@@ -147,8 +163,8 @@ TEST_F(Hands, SomethingOutOfReachIsNotGrabbedUntilThePlayerStepsUpToIt) {
 }
 
 // Held against furniture, the body is pushed back by the game: the tracking space shifts under a
-// reaching hand, and a step goes in no further. Neither gesture can finish, and each is given up
-// within a couple of seconds rather than holding the player's hands (and the hunt) for good.
+// reaching hand, and a step goes in no further (or hardly). Neither gesture can finish, and each
+// is given up within seconds rather than holding the player's hands (and the hunt) for good.
 TEST_F(Hands, AReachOrAStepThatComesNoNearerIsGivenUp) {
     Settle();
     auto space = [&]() -> platform::Transform& {
@@ -178,6 +194,20 @@ TEST_F(Hands, AReachOrAStepThatComesNoNearerIsGivenUp) {
         return !gestures->Busy();
     }, 90 * 4);
     EXPECT_TRUE(stepEnded) << "the step held back never ended";
+    // Pushed back nearly as far as each stride goes in, it comes nearer by a hair at a time: it
+    // still ends within the time the way would take and a moment more, not minutes later.
+    const Vec3 from = Where("VRBody/VRRig/TrackingSpace/CenterEyeAnchor");
+    gestures->StepTowards(from + Vec3(3, 0, 3));
+    Vec3 last = from;
+    const bool creepEnded = Until([&] {
+        auto scope = d.actor().Enter();
+        const Vec3 now = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform().position();
+        const Vec3 moved = (now - last) * 0.95f;
+        space().SetPosition(space().position() - Vec3(moved.x, 0, moved.z));
+        last = now - Vec3(moved.x, 0, moved.z);
+        return !gestures->Busy();
+    }, 90 * 10);
+    EXPECT_TRUE(creepEnded) << "the step pushed back nearly all the way was still going after 10 s";
 }
 
 TEST_F(Hands, TheInventoryButtonHidesTheBeltAndShowsItAgain) {

@@ -164,6 +164,31 @@ TEST_F(Tutorial, AFirstTimePlayerLearnsEachControlInTurnAndEachStepWaitsForItsOw
     EXPECT_GT(glm::length(Vec3(landed.x - standing.x, 0, landed.z - standing.z)), 1.0f);
 }
 
+// A recentre taken while the head is turned turns the headset's space with it: the swings still
+// carry the player the way they were meant to go in the world.
+TEST_F(Tutorial, AfterARecentreWithTheHeadTurnedTheArmSwingsStillGoTheWayAsked) {
+    ASSERT_TRUE(ThroughRequirements());
+    ASSERT_TRUE(TakeFromCrate("PlayerKit/Torch"));
+    ASSERT_TRUE(ReachStep("Tut03_ReleaseTorch", 90));
+    hands->Release(Hand::Right);
+    hands->Rest(Hand::Right);
+    ASSERT_TRUE(ReachStep("Tut04_ArmMovement", 240));
+    ASSERT_TRUE(Settle());
+    driver->state.head.rotation = platform::Math::Euler(0, 90, 0);
+    driver->state.recenter = true;
+    Until([] { return false; }, 1);
+    driver->state.recenter = false;
+    Until([] { return false; }, 10);
+
+    const Vec3 before = Head();
+    legs->Walk(180.0f, 3.0);  // away from the crate, back down the path
+    ASSERT_TRUE(Settle());
+    const Vec3 moved = Vec3(Head().x - before.x, 0, Head().z - before.z);
+    ASSERT_GT(glm::length(moved), 1.0f);
+    EXPECT_GT(glm::dot(glm::normalize(moved), Vec3(0, 0, -1)), 0.9f)
+        << "walked towards " << moved.x << ", " << moved.z << " instead of straight down the path";
+}
+
 TEST_F(Tutorial, TheRequirementsPanelInTheWorldLeavesThePlayerFreeAndTheHandPanelHoldsThemStill) {
     ASSERT_TRUE(TapWhenShown(d.actor(), kWarningContinue));
     ASSERT_TRUE(Until([&] { return !TwoDevices::Visible(d.actor(), "Button", kPanelClose).empty(); }, 600));

@@ -412,6 +412,9 @@ const cases = {
       await shoot(page, "console-act3");
 
       await play.waitFor(/game 1: scenario|The Actor escaped|ActorWon/, 180 * SECONDS);
+      // What the pages got wrong in the game: once it ends the server closes a few seconds
+      // later, and the pages' tries to reconnect after that are not faults.
+      const inGame = [...faults, ...spectatorFaults, ...phoneFaults];
       await page.waitForTimeout(1000);
       await shoot(page, "console-end");
       // Every sound the Director's device played in the game, played by the page with a sound
@@ -424,8 +427,7 @@ const cases = {
       const unplayed = sent.filter(clip => !heard.played.includes(clip));
       if (unplayed.length) throw new Error(`the Director's page did not play ${unplayed.join(", ")}`);
       if (heard.unknown.length) throw new Error(`the Director's page has no sound for ${heard.unknown.join(", ")}`);
-      const all = [...faults, ...spectatorFaults, ...phoneFaults];
-      if (all.length) throw new Error(`the pages had faults:\n    ${all.slice(0, 10).join("\n    ")}`);
+      if (inGame.length) throw new Error(`the pages had faults:\n    ${inGame.slice(0, 10).join("\n    ")}`);
     } finally {
       await play.stop();
     }

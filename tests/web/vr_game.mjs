@@ -7,11 +7,10 @@
 // a haptic pulse the game sends reaches the emulated controller; every sound the game starts is
 // played by the page, none unknown. Screenshots of the headset's view go to the artefacts folder.
 //
-//   CABIN_VR_GAME=1 node vr_game.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
-// Exits 0 when the game is won so, 1 on a failure, 77 when no Chromium is installed or when
-// CABIN_VR_GAME is not set: on a loaded machine the autopilot, playing at the wall clock through
-// a page drawing 20-40 frames a second, still stalls in about half the games (at the front door
-// or over a key), so the run is asked for rather than part of every test run.
+//   node vr_game.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
+// Exits 0 when the game is won so, 1 on a failure, 77 when no Chromium is installed.
+// CABIN_VR_CPU_SLOWDOWN=N slows the page's processor N times (Chromium's throttling), to try
+// the game at the pace of a small machine's headset frames.
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -19,13 +18,10 @@ import { launchChromium } from "./browser.mjs";
 import { HEADSET_VIEW, shootHeadset, wearHeadset } from "./headset.mjs";
 import { Game, SECONDS, artefacts } from "./vr_harness.mjs";
 
-// A game takes about a minute of game time; in real time, through the page, a few more.
-const GAME_SECONDS = 240;
+// A game takes about a minute of game time; through the page, 70-100 s at light load and up to
+// three minutes on a machine loaded many times over.
+const GAME_SECONDS = 360;
 
-if (!process.env.CABIN_VR_GAME) {
-  console.log("skipped: set CABIN_VR_GAME=1 to play a whole game through the emulated headset");
-  process.exit(77);
-}
 const browser = await launchChromium(["--autoplay-policy=no-user-gesture-required"]);
 const folder = mkdtempSync(join(tmpdir(), "cabin-vr-game-"));
 const game = new Game(folder, ["--vr-web-autopilot"]);
@@ -38,6 +34,8 @@ try {
   const context = await browser.newContext({ viewport: HEADSET_VIEW });
   await wearHeadset(context);
   const page = await context.newPage();
+  const slowdown = Number(process.env.CABIN_VR_CPU_SLOWDOWN || 0);
+  if (slowdown > 1) await (await context.newCDPSession(page)).send("Emulation.setCPUThrottlingRate", { rate: slowdown });
   const errors = [];
   page.on("pageerror", e => errors.push(e.message));
   page.on("console", m => { if (m.type() === "error" || m.type() === "warning") errors.push(m.text()); });
@@ -60,7 +58,8 @@ try {
   const shots = [
     [/actor .*holds a trigger and swings the arms/, "vr-game-jog"],
     [/actor .*steps inside/, "vr-game-hall"],
-    [/actor .*reaches for the key/, "vr-game-key"],
+    // The hand closed on it: the head has turned to it, in the torch's light.
+    [/actor .*picks up the key/, "vr-game-key"],
   ];
   const shooting = (async () => {
     for (const [pattern, name] of shots) {
@@ -135,6 +134,9 @@ try {
   rmSync(folder, { recursive: true, force: true });
 }
 if (failure) {
+  // What the player was doing, without the game's own chatter.
+  const story = lines.filter(l => /^\s*[\d.]+ s  actor /.test(l) && !/ (sound|scare) "/.test(l));
+  console.log("the VR player's last doings:\n" + story.slice(-25).join("\n"));
   console.log(`FAILED the whole game through the headset: ${failure.stack || failure}`);
   process.exit(1);
 }

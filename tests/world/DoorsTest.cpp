@@ -101,7 +101,7 @@ TEST_F(Doors, AHandOnTheHandleOpensAndShutsADoorAndTheDirectorsCopyFollows) {
     EXPECT_FALSE(Door(*actor, "KitchenDoor")->IsOpen);
 }
 
-TEST_F(Doors, TheFrontDoorIsHeldAgainstTheHandUntilTheGameOpensItThenSwingsTheOtherWayByHand) {
+TEST_F(Doors, TheFrontDoorIsHeldAgainstTheHandUntilTheKeysAreFoundThenSwingsTheOtherWayByHand) {
     GripOn(kFrontHandle);
     EXPECT_FALSE(Door(*actor, "FrontDoor")->IsOpen);
     EXPECT_FALSE(Logged(*actor, LogLevel::Info, "Open Door: Front"));
@@ -114,15 +114,19 @@ TEST_F(Doors, TheFrontDoorIsHeldAgainstTheHandUntilTheGameOpensItThenSwingsTheOt
     EXPECT_EQ(LastSet(*actor, "FrontDoor"), "DoorOpen");
     EXPECT_EQ(LastSet(*director, "FrontDoor"), "DoorOpen");
 
-    GripOn(kFrontHandle);  // moved by hand: the reverse animation, on both devices
+    // Opened by the game, it stays open under a hand (shut, it would keep the player out).
+    GripOn(kFrontHandle);
+    EXPECT_TRUE(Door(*actor, "FrontDoor")->IsOpen);
+    EXPECT_EQ(LastSet(*actor, "FrontDoor"), "DoorOpen");
+    EXPECT_EQ(LastSet(*director, "FrontDoor"), "DoorOpen");
+    EXPECT_FALSE(Logged(*actor, LogLevel::Info, "Close Door: Front"));
+
+    // Three keys found: the hand moves it, the reverse way, on both devices.
+    Controller(*actor)->IsFrontDoorLocked = false;
+    GripOn(kFrontHandle);
     EXPECT_FALSE(Door(*actor, "FrontDoor")->IsOpen);
     EXPECT_EQ(LastSet(*actor, "FrontDoor"), "RDoorClose");
     EXPECT_EQ(LastSet(*director, "FrontDoor"), "RDoorClose");
-    EXPECT_TRUE(Controller(*actor)->IsFrontDoorLocked);
-
-    GripOn(kFrontHandle);  // held again
-    EXPECT_FALSE(Door(*actor, "FrontDoor")->IsOpen);
-    Controller(*actor)->IsFrontDoorLocked = false;  // three keys found
     GripOn(kFrontHandle);
     EXPECT_TRUE(Door(*actor, "FrontDoor")->IsOpen);
     EXPECT_EQ(LastSet(*actor, "FrontDoor"), "RDoorOpen");

@@ -87,6 +87,9 @@ void DoorController::EnableFrontDoorKnock() {
 }
 
 void DoorController::CheckToggleDoor(DoorObject& door) {
+    // Until the keys are found the front door answers only to the game: a hand that shut it
+    // after the game had opened it would leave the player outside with no way back in.
+    if (door.IsFrontDoor() && IsFrontDoorLocked) return;
     if (door.IsOpen) {
         CloseDoor(door, false);
     } else if (!door.IsFrontDoor() || !IsFrontDoorLocked) {

@@ -32,7 +32,9 @@ bool HasWords(const std::string& text) { return !text.empty() && text != kBlank;
 GamePilot::GamePilot(platform::Runtime& device, platform::ScriptedVrDriver& driver)
     : mDevice(device),
       mHands(std::make_unique<ItemGestures>(device, driver)),
-      mLegs(std::make_unique<LocomotionGestures>(device, driver)) {}
+      mLegs(std::make_unique<LocomotionGestures>(device, driver)) {
+    mHands->LookWhereTheHandsGo(true);
+}
 
 GamePilot::~GamePilot() = default;
 
@@ -80,9 +82,12 @@ GamePilot::Goal GamePilot::ReadGoal(const ScreenReader& screen) {
         if (mLose && mAtTheDoorThisGame) return Goal::Die;
         return objective.find("get out") != std::string::npos ? Goal::Exit : Goal::Hunt;
     }
-    // After the knock, the message in view says to go in (before it, it is the tutorial's).
+    // After the knock, the message in view says to go in (before it, it is the tutorial's, and
+    // one that asks for a knock is not answered by waiting).
     const auto* message = screen.Find("Text", kMessage);
-    if (message && !message->text.empty() && (mGoal == Goal::Knock || mGoal == Goal::Enter)) return Goal::Enter;
+    if (message && !message->text.empty() && message->text.find("knock") == std::string::npos &&
+        (mGoal == Goal::Knock || mGoal == Goal::Enter))
+        return Goal::Enter;
     if (note && !note->text.empty()) return Goal::Knock;
     return Goal::None;
 }
@@ -145,6 +150,7 @@ bool GamePilot::Act(const ScreenReader& screen) {
     if (!mPlan.Surveyed()) Survey();
     if (goal != Goal::Ended && !WalkingByArmSwings()) return true;
     if (goal != Goal::Ended && !FeelForTheKey()) return true;
+    if (goal != Goal::Ended) StillHoldingTheKey();
     switch (goal) {
         case Goal::Knock: Knock(); break;
         case Goal::Enter: WaitAtTheDoor(); break;

@@ -120,12 +120,14 @@ private:
     void PlanLooks();
     // Its light is on (a scare may have killed it for a while).
     bool TorchShines() const;
+    bool BeamHeld();
     void Sweep();
 
     // Taking a key (game/KeyTaking.cpp)
     void PickUp(platform::GameObject& key);
     void StandBy(const platform::Vec3& key);
     bool FeelForTheKey();
+    void StillHoldingTheKey();
 
     // Walking (game/Walking.cpp): towards `to`; true once there.
     bool WalkTo(const platform::Vec3& to, float within = 0.3f, bool intoDanger = false);
@@ -191,13 +193,20 @@ private:
     size_t mSpot = 0;
     int mSweep = -1;
     double mSweepSince = 0;
+    double mBeamSeenAt = -1;  // since when the torch has shown where it was pointed
     platform::Ref<platform::GameObject> mWanted;  // the key in the torch's light
+    platform::Vec3 mWantedAt{0};                  // where it lay when the place to stand was chosen
     platform::Vec3 mWantedStand{0};               // where to stand to reach it
+    std::vector<platform::Vec3> mStandsTried;     // places to stand it could not be reached from
+    int mStepsAtStand = 0;                        // steps towards it from the place to stand
+    int mWantedTries = 0;                         // reaches for it that closed on nothing
+    double mStepAt = -1;                          // since when it has waited there to come to rest
     platform::Vec3 mStillAt{0};                   // where the head was at the last glance
     std::vector<platform::Ref<KeyObjectGrabbable>> mKeys;
     std::vector<platform::Ref<platform::GameObject>> mTaken;
     bool mReaching = false;  // the left hand is on its way to the wanted key, to close on it
     double mGrabbedAt = -1;  // when the grip closed on it
+    double mFeltAt = -1;     // since when the key has been felt in the hand
     double mTorchTriedAt = -100;
     bool mKeyInHand = false;
 };

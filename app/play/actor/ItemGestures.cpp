@@ -19,13 +19,18 @@ constexpr float cArrived = 0.005f;
 constexpr int cSettleFrames = 4;       // the hand is there a moment before the fingers close,
 constexpr double cSettleSeconds = 0.04;  // and the world has felt it there (a physics step or two)
 constexpr int cPressFrames = 6;        // a button held for a moment
+// The fingers close once the hand is seen where it went: a headset's frames on a slow machine
+// may show it there some while after it was moved, and a grip closed before the hand was in the
+// world closes on nothing. Seen within this much, or waited for at most this long.
+constexpr float cSeenThere = 0.05f;
+constexpr double cSeenAtMostSeconds = 1.0;
 constexpr float cHoldOut = 0.45f;      // how far in front of the eyes a pointing hand is held
+constexpr float cHeadTurn = 150.0f;    // degrees a second: a look round, not a snap
 // A body held against furniture is pushed back by the game as a step goes in, and the tracking
 // space shifts under a reaching hand: a step or a reach that has come no nearer for this long
 // never gets there, and is given up where it stands, as a person would.
 constexpr double cNoHeadwaySeconds = 1.5;
 constexpr float cHeadway = 0.01f;
-constexpr float cMostTilt = 75.0f;     // degrees the head tips up or down at the most
 const Vec3 cRest[2] = {{-0.2f, -0.6f, 0.2f}, {0.2f, -0.6f, 0.2f}};  // by the eyes, on the level
 
 Vec3 Flat(Vec3 v) { return {v.x, 0, v.z}; }
@@ -68,8 +73,13 @@ bool ItemGestures::InReach(const Vec3& worldPoint) const {
     return glm::length(Flat(p - head)) <= cArmReach && p.y >= cLowestReach && p.y <= head.y + 0.4f;
 }
 
-// Whether `gap` is nearer than the closest so far; false once it has come no nearer for a while.
-static bool MakingHeadway(float gap, float dt, float& closest, double& sinceCloser) {
+// Whether `gap` is nearer than the closest so far; false once it has come no nearer for a while,
+// or has taken much longer than the way was long at `speed`: a body pushed back a little less
+// than each step goes in comes nearer by a hair at a time, and would walk on for good.
+static bool MakingHeadway(float gap, float dt, float speed, float& closest, double& sinceCloser, double& elapsed) {
+    if (closest > 1e8f) elapsed = -static_cast<double>(gap) / speed - cNoHeadwaySeconds;  // the time it may take
+    elapsed += dt;
+    if (elapsed > 0) return false;
     if (gap < closest - cHeadway) {
         closest = gap;
         sinceCloser = 0;
@@ -80,6 +90,7 @@ static bool MakingHeadway(float gap, float dt, float& closest, double& sinceClos
 }
 
 void ItemGestures::StepTowards(const Vec3& worldPoint, float distance) {
+    if (mLookWithHands) LookAt(worldPoint);
     mStepClosest = 1e9f;
     mStepSinceCloser = 0;
     mStepping = true;
@@ -101,6 +112,9 @@ bool ItemGestures::Reach(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::MoveHandTo(Hand hand, const Vec3& worldPoint, bool closeGrip) {
+    mSentToWorld[Index(hand)] = true;
+    mSentTo[Index(hand)] = worldPoint;
+    if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
     move.sinceCloser = 0;
@@ -118,6 +132,8 @@ void ItemGestures::Release(Hand hand) {
 }
 
 void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
+    mSentToWorld[Index(hand)] = false;
+    if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
     move.speed = cHandSpeed;
@@ -127,6 +143,9 @@ void ItemGestures::PointAt(Hand hand, const Vec3& worldPoint) {
 }
 
 void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoint, float speed) {
+    mSentToWorld[Index(hand)] = true;
+    mSentTo[Index(hand)] = handAt;
+    if (mLookWithHands) LookAt(worldPoint);
     HandMove& move = mHands[Index(hand)];
     move.closest = 1e9f;
     move.sinceCloser = 0;
@@ -140,6 +159,7 @@ void ItemGestures::PointFrom(Hand hand, const Vec3& handAt, const Vec3& worldPoi
 }
 
 void ItemGestures::Rest(Hand hand) {
+    mSentToWorld[Index(hand)] = false;
     HandMove& move = mHands[Index(hand)];
     move.phase = Phase::Moving;
     move.speed = cHandSpeed;
@@ -148,22 +168,43 @@ void ItemGestures::Rest(Hand hand) {
     move.target = cRest[Index(hand)];
 }
 
-void ItemGestures::LookToward(const Vec3& trackedPoint) {
-    platform::Pose& head = mDriver.state.head;
-    const Vec3 look = trackedPoint - head.position;
-    if (glm::length(look) < 1e-4f) return;
-    // Heading and tilt, the tilt short of straight up or down: a neck bends only so far.
-    const float yaw = std::atan2(look.x, look.z) * platform::Math::Rad2Deg;
-    const float pitch =
-        std::clamp(std::atan2(-look.y, glm::length(Flat(look))) * platform::Math::Rad2Deg, -cMostTilt, cMostTilt);
-    head.rotation = platform::Math::Euler(pitch, yaw, 0);
+void ItemGestures::LookAhead() {
+    mLooking = false;
+    mDriver.state.head.rotation = platform::Math::Identity();
 }
-
-void ItemGestures::LookAhead() { mDriver.state.head.rotation = platform::Math::Identity(); }
 
 void ItemGestures::PressInventory() {
     mDriver.Press(platform::ButtonA);
     mButtonFrames = 2 * cPressFrames;  // held for a moment, then let go for as long
+}
+
+bool ItemGestures::SeenAt(Hand hand, const Vec3& worldPoint) const {
+    platform::Runtime::Scope scope(mDevice);
+    auto* vr = mDevice.FindService<platform::VrService>();
+    platform::CameraRig* rig = vr ? vr->rig() : nullptr;
+    platform::Transform* anchor = rig ? (hand == Hand::Left ? rig->leftHandAnchor() : rig->rightHandAnchor()) : nullptr;
+    return !anchor || glm::length(anchor->position() - worldPoint) <= cSeenThere;
+}
+
+bool ItemGestures::SeenWhereSent(Hand hand) const {
+    return !mSentToWorld[Index(hand)] || SeenAt(hand, mSentTo[Index(hand)]);
+}
+
+void ItemGestures::LookAt(const Vec3& worldPoint) {
+    mLooking = true;
+    mLookAt = worldPoint;
+}
+
+void ItemGestures::TurnHead(float dt) {
+    if (!mLooking) return;
+    platform::Pose& head = mDriver.state.head;
+    const Vec3 look = ToTracking(mLookAt) - head.position;
+    if (glm::length(look) < 0.05f) return;
+    const platform::Quat want = platform::Math::LookRotation(glm::normalize(look));
+    const float dot = std::min(1.0f, std::abs(glm::dot(head.rotation, want)));
+    const float angle = 2.0f * std::acos(dot) * 57.29578f;
+    const float step = cHeadTurn * dt;
+    head.rotation = angle <= step ? want : glm::normalize(glm::slerp(head.rotation, want, step / angle));
 }
 
 bool ItemGestures::Busy() const {
@@ -178,7 +219,7 @@ void ItemGestures::MoveHead(float step, float dt) {
     const Vec3 target = ToTracking(mStepTarget);
     const Vec3 away = Flat(head - target);
     const float gap = glm::length(away);
-    if (gap <= mStepDistance + cArrived || !MakingHeadway(gap, dt, mStepClosest, mStepSinceCloser)) {
+    if (gap <= mStepDistance + cArrived || !MakingHeadway(gap, dt, cWalkSpeed, mStepClosest, mStepSinceCloser, mStepElapsed)) {
         mStepping = false;
         return;
     }
@@ -213,18 +254,13 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
     } else {
         target = head + move.target;
     }
-    // One looks where one shines: the eyes follow the beam of the hand that points.
-    if (move.aiming) {
-        const Vec3 aim = ToTracking(move.aim);
-        LookToward(pose.position + pose.rotation * Vec3(0, 0, glm::length(aim - pose.position)));
-    }
     switch (move.phase) {
         case Phase::Idle: return;
         case Phase::Moving: {
             pose.position = StepTo(pose.position, target, step);
             const float gap = glm::length(pose.position - target);
             if (gap > cArrived) {
-                if (!move.targetIsWorld || MakingHeadway(gap, dt, move.closest, move.sinceCloser)) return;
+                if (!move.targetIsWorld || MakingHeadway(gap, dt, move.speed, move.closest, move.sinceCloser, move.elapsed)) return;
                 move.phase = Phase::Idle;
                 move.targetIsWorld = false;
                 move.target = pose.position - head;  // kept where it got to
@@ -243,10 +279,17 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
             move.phase = Phase::Closing;
             move.frames = cSettleFrames;
             move.settled = 0;
+            move.waited = 0;
             return;
         }
         case Phase::Closing:
             pose.position = target;  // what it reaches for may still be settling
+            if (!SeenAt(hand, move.target) && move.waited < cSeenAtMostSeconds) {
+                move.waited += dt;
+                move.frames = cSettleFrames;
+                move.settled = 0;
+                return;
+            }
             // Frames at the wall clock may come quicker than physics steps: a grip closed
             // before the hand was felt on the handle would close on nothing.
             move.settled += dt;
@@ -268,6 +311,7 @@ void ItemGestures::MoveHand(Hand hand, float step, float dt) {
 void ItemGestures::Frame() {
     const float dt = static_cast<float>(mDevice.time().deltaTime);
     if (mStepping) MoveHead(cWalkSpeed * dt, dt);
+    TurnHead(dt);
     MoveHand(Hand::Left, mHands[0].speed * dt, dt);
     MoveHand(Hand::Right, mHands[1].speed * dt, dt);
     if (mButtonFrames > 0 && --mButtonFrames == cPressFrames) mDriver.Release(platform::ButtonA);

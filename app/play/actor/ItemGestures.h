@@ -26,7 +26,7 @@ public:
 
     // How far a hand reaches from the eyes, sideways, and how low a person bends for it.
     static constexpr float cArmReach = 0.75f;
-    static constexpr float cLowestReach = 0.15f;
+    static constexpr float cLowestReach = 0.0f;  // down on the floor, for a key that fell there
     static constexpr float cHandSpeed = 0.8f;  // metres per second: an unhurried reach
 
     ItemGestures(platform::Runtime& device, platform::ScriptedVrDriver& driver) : mDevice(device), mDriver(driver) {}
@@ -41,8 +41,7 @@ public:
     bool Reach(Hand hand, const platform::Vec3& worldPoint);
     // Opens the grip: whatever the hand holds is let go where it is.
     void Release(Hand hand);
-    // Holds the hand out in front of the eyes, pointing at the point (a torch's beam goes there);
-    // while a hand points (this and PointFrom), the eyes follow where it points.
+    // Holds the hand out in front of the eyes, pointing at the point (a torch's beam goes there).
     void PointAt(Hand hand, const platform::Vec3& worldPoint);
     // Holds the hand at one world point, pointing at another (a torch low over a table), moving
     // it there at `speed` metres per second.
@@ -53,6 +52,15 @@ public:
     void LookAhead();
     // A on the right controller: show or hide the tool belt.
     void PressInventory();
+    // Turns the head, at a person's pace, to look at the point.
+    void LookAt(const platform::Vec3& worldPoint);
+    // What a hand goes for or points at is looked at as well, and where a step goes (an
+    // autopilot's head; a person at the terminal keeps facing the way they chose).
+    void LookWhereTheHandsGo(bool look) { mLookWithHands = look; }
+
+    // The hand as the player sees it is where it was last sent (a world point), or was sent to
+    // none: a slow headset shows it there a while after the pose went out.
+    bool SeenWhereSent(Hand hand) const;
 
     bool InReach(const platform::Vec3& worldPoint) const;
     bool Holding(Hand hand) const { return mHands[Index(hand)].gripped; }
@@ -74,9 +82,11 @@ private:
         bool closeGrip = true;  // on arriving at a world point
         int frames = 0;
         double settled = 0;  // seconds held still before the fingers close
+        double waited = 0;   // seconds waited to see the hand there
         float speed = cHandSpeed;
         float closest = 1e9f;       // nearest it has come to a world point
         double sinceCloser = 0;     // seconds since it last came nearer
+        double elapsed = 0;         // less the time the move may take, once under way
     };
 
     static int Index(Hand hand) { return hand == Hand::Left ? 0 : 1; }
@@ -88,8 +98,9 @@ private:
     void MoveHandTo(Hand hand, const platform::Vec3& worldPoint, bool closeGrip);
     void MoveHand(Hand hand, float step, float dt);
     void MoveHead(float step, float dt);
-    // Turns the head to face a point of the tracking space.
-    void LookToward(const platform::Vec3& trackedPoint);
+    void TurnHead(float dt);
+    // The hand as the player sees it (the rig's anchor) is at the world point.
+    bool SeenAt(Hand hand, const platform::Vec3& worldPoint) const;
 
     platform::Runtime& mDevice;
     platform::ScriptedVrDriver& mDriver;
@@ -97,9 +108,15 @@ private:
     bool mStepping = false;
     float mStepClosest = 1e9f;
     double mStepSinceCloser = 0;
+    double mStepElapsed = 0;
     platform::Vec3 mStepTarget{0};
     float mStepDistance = 0;
     int mButtonFrames = 0;
+    bool mLookWithHands = false;
+    std::array<bool, 2> mSentToWorld{};
+    std::array<platform::Vec3, 2> mSentTo{};  // world point each hand was last sent to
+    bool mLooking = false;
+    platform::Vec3 mLookAt{0};  // world point
 };
 
 }  // namespace cabin::play::actor

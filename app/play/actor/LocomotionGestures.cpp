@@ -5,7 +5,6 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
-#include "platform/core/Math.h"
 #include "platform/vr/CameraRig.h"
 #include "platform/vr/VrDriver.h"
 #include "platform/vr/VrService.h"
@@ -22,14 +21,14 @@ const platform::Vec3 cLeftRest{-0.2f, -0.5f, 0.2f};
 const platform::Vec3 cRightRest{0.2f, -0.5f, 0.2f};
 }  // namespace
 
-// The turn from the driver's raw poses to the world: the tracking space's, less the heading the
-// headset was recentred on (the way the head faced when the cabin last placed the player).
 float LocomotionGestures::RigYaw() const {
     platform::Runtime::Scope scope(mDevice);
     auto* vr = mDevice.FindService<platform::VrService>();
     platform::CameraRig* rig = vr ? vr->rig() : nullptr;
     if (!rig || !rig->trackingSpace()) return 0.0f;
-    return rig->trackingSpace()->eulerAngles().y - platform::Math::ToEuler(vr->origin().rotation).y;
+    // The driver's poses are raw: a recentre turned the headset's space by the head's yaw then.
+    const platform::Vec3 forward = vr->origin().rotation * platform::Vec3(0, 0, 1);
+    return rig->trackingSpace()->eulerAngles().y - std::atan2(forward.x, forward.z) * 57.29578f;
 }
 
 void LocomotionGestures::Walk(float worldYaw, double seconds) {

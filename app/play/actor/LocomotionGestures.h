@@ -44,6 +44,7 @@ private:
 
     void Press(uint32_t buttons);
     void RestHands();
+    // The world yaw of the driver's raw forward (the rig's, less what a recentre turned).
     float RigYaw() const;
     void Aim(float yaw, float metres);
 

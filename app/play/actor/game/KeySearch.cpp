@@ -23,6 +23,7 @@ using platform::Vec3;
 namespace {
 constexpr int cSweepDirections = 8;         // torch directions tried from one spot, at each height
 constexpr double cSweepDwell = 0.15;        // a look along the beam before moving it on
+constexpr double cBeamSeenAtMost = 1.5;     // waited for the torch to show where it was moved
 constexpr float cSweepSpeed = 1.6f;         // a torch swung round, quicker than a reach
 constexpr float cSearchStep = 0.5f;
 constexpr float cSearchReachMost = 6.0f;    // and how far it is looked for at the most
@@ -87,7 +88,7 @@ bool GamePilot::LookOverSurfaces() {
         return true;
     }
     // There: each place seen from here in turn, the beam held on it a moment.
-    if (mHands->Busy() || Now() - mSweepSince < cSweepDwell || !TorchShines()) return true;
+    if (!BeamHeld()) return true;
     const Vec3 head = Head();
     for (size_t i = mLook; i < mLooks.size(); ++i) {
         if (mLooked[i]) continue;
@@ -98,12 +99,25 @@ bool GamePilot::LookOverSurfaces() {
         const Vec3 out = glm::length(toward) > 1e-3f ? glm::normalize(toward) : Vec3(0, 0, 1);
         mHands->PointFrom(Hand::Right, Vec3(head.x, cChestHeight, head.z) + out * 0.3f, at, cSweepSpeed);
         mSweepSince = Now();
+        mBeamSeenAt = -1;
         return true;
     }
     // Nothing more to be seen from here (not even the one it came for): on to the next.
     mLooked[mLook] = 1;
     mLookFromChosen = false;
     return true;
+}
+
+// The beam held where it was pointed a moment, as the player sees it: a slow headset shows the
+// torch there a while after it was moved, and a beam moved on before then lights nothing.
+bool GamePilot::BeamHeld() {
+    if (mHands->Busy() || !TorchShines()) return false;
+    if (!mHands->SeenWhereSent(Hand::Right) && Now() - mSweepSince < cBeamSeenAtMost) {
+        mBeamSeenAt = -1;
+        return false;
+    }
+    if (mBeamSeenAt < 0) mBeamSeenAt = Now();
+    return Now() - mBeamSeenAt >= cSweepDwell;
 }
 
 platform::GameObject* GamePilot::LitKey() const {
@@ -165,7 +179,11 @@ void GamePilot::Hunt() {
     if (!mWanted) {
         if (platform::GameObject* lit = LitKey()) {
             mWanted = lit;
-            mWantedStand = mPlan.NearestFree(lit->transform().position());
+            mWantedAt = lit->transform().position();
+            mWantedStand = mPlan.NearestFree(mWantedAt);
+            mStandsTried.clear();
+            mStepsAtStand = 0;
+            mWantedTries = 0;
             Say("sees a key light up in the torch's beam");
             Stop();
         }
@@ -203,7 +221,7 @@ void GamePilot::Hunt() {
 }
 
 void GamePilot::Sweep() {
-    if (mHands->Busy() || Now() - mSweepSince < cSweepDwell || !TorchShines()) return;
+    if (!BeamHeld()) return;
     if (mSweep >= 3 * cSweepDirections) {
         mSweep = -1;
         ++mSpot;
@@ -220,6 +238,7 @@ void GamePilot::Sweep() {
     mHands->PointFrom(Hand::Right, hand, Vec3(head.x, aimY[round], head.z) + out * 1.8f, cSweepSpeed);
     ++mSweep;
     mSweepSince = Now();
+    mBeamSeenAt = -1;
 }
 
 }  // namespace cabin::play::actor

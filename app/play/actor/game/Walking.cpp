@@ -68,6 +68,7 @@ bool GamePilot::WalkTo(const Vec3& to, float within, bool intoDanger) {
     const Vec3 next = mRoute[mLeg];
     const bool last = mLeg + 1 == mRoute.size();
     const float left = glm::length(next - here);
+    mHands->LookAt(Vec3(next.x, Head().y, next.z));  // where one is going
     mLegs->Walk(HeadingTo(here, next), last && left < 0.8f ? 0.12 : cStepSeconds);
     return false;
 }
