@@ -203,6 +203,11 @@ async function sizesOnPage(page) {
       if (!el.textContent.trim() || getComputedStyle(el).visibility === "hidden") continue;
       const px = parseFloat(getComputedStyle(el).fontSize) * scale;
       if (px < 11) small.push(`${el.textContent.slice(0, 30)}: ${px.toFixed(1)} px`);
+      // Against the console's dark panels (about rgb(30, 25, 22)); a text fading out is left be.
+      const [r, g, b, a = 1] = getComputedStyle(el).color.match(/[\d.]+/g).map(Number);
+      const lin = v => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+      const contrast = (0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b) + 0.05) / (0.0103 + 0.05);
+      if (a >= 0.3 && contrast < 4.5) small.push(`${el.textContent.slice(0, 30)}: contrast ${contrast.toFixed(1)} : 1`);
     }
     for (const el of document.querySelectorAll("#stage .Button:not(.off), #stage .touch")) {
       const b = el.getBoundingClientRect();
@@ -218,7 +223,7 @@ async function expectPhoneSizes(page, where) {
     await page.waitForTimeout(300);
     const { small, tight } = await sizesOnPage(page);
     const at = `${where} at ${viewport.width} x ${viewport.height}`;
-    if (small.length) throw new Error(`${at}: texts under 11 px: ${small.slice(0, 5).join("; ")}`);
+    if (small.length) throw new Error(`${at}: texts under 11 px or too dim to read: ${small.slice(0, 5).join("; ")}`);
     if (tight.length) throw new Error(`${at}: controls under 44 x 44 px: ${tight.slice(0, 5).join("; ")}`);
     await shoot(page, `sizes-${where}-${viewport.width}x${viewport.height}`);
   }

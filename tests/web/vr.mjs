@@ -45,6 +45,18 @@ const stick = async (page, side, x, y, seconds = 0.3) => {
   await page.waitForTimeout(seconds * SECONDS);
   await page.evaluate(s => cabinHeadset.controllers[s].updateAxes("thumbstick", 0, 0), side);
 };
+// Every text on the panels in sight is tall enough to read from where the player stands: its em
+// at least LEGIBLE degrees (a headset shows about 20 pixels a degree).
+const LEGIBLE = 1.2;
+async function legible(page, what) {
+  const sizes = await page.evaluate(() => cabinVr.textSizes());
+  if (!sizes.length) throw new Error(`${what}: no text on the panels`);
+  const smallest = sizes.reduce((a, b) => (b.degrees < a.degrees ? b : a));
+  console.log(`  ${what}: ${sizes.length} texts, the smallest ${smallest.degrees.toFixed(2)} degrees ("${smallest.text}" at ${smallest.distance.toFixed(2)} m)`);
+  const small = sizes.filter(t => t.degrees < LEGIBLE);
+  if (small.length) throw new Error(`${what}: texts too small to read: ` + small.map(t => `"${t.text}" ${t.degrees.toFixed(2)} degrees at ${t.distance.toFixed(2)} m`).join("; "));
+}
+
 const moved = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
 async function headset(browser, folder) {
@@ -63,11 +75,14 @@ async function headset(browser, folder) {
     await game.waitFor(/a page puts the headset on/, 20 * SECONDS);
     await untilShown(page, "Before you play", 60 * SECONDS);
     await page.waitForTimeout(1000);
+    await legible(page, "the warning");
     await shootHeadset(page, join(artefacts, "vr-headset-warning.png"));
     // The press on the warning: the ray on its button, the trigger pulled.
     await page.evaluate(() => cabinVr.tap(cabinVr.buttons().find(p => p.endsWith("/Warning/ContinueButton"))));
     await game.waitFor(/actor .*the page presses ContinueButton/, 10 * SECONDS);
     await until(page, () => cabinVr.widgetPoint("/ActorMenu/CloseButton"), null, 30 * SECONDS, "the information panel");
+    await page.waitForTimeout(1000);
+    await legible(page, "the information panel");
     await page.evaluate(() => cabinVr.tap(cabinVr.buttons().find(p => p.endsWith("/ActorMenu/CloseButton"))));
 
     // The torch off the crate: the right controller put where it lies, the grip squeezed.
@@ -159,10 +174,15 @@ async function headset(browser, folder) {
       step();
     }));
     for (let attempt = 0; ; ++attempt) {
+      // By its near edge, the hand turned the way the map's top points, as a hand picks up a
+      // sheet to read it.
       await page.evaluate(() => {
-        const at = cabinVr.toTracking(cabinVr.part("item:Map"));
-        cabinHeadset.controllers.right.quaternion.set(0, 0, 0, 1);
-        cabinHeadset.controllers.right.position.set(at[0], at[1], at[2]);
+        const { p, q } = cabinVr.trackingPose("item:Map");
+        const [x, y, z, w] = q;  // the map's top (-Z here) turned by q
+        const top = [-(2 * (x * z + w * y)), -(2 * (y * z - w * x)), -(1 - 2 * (x * x + y * y))];
+        const yaw = Math.atan2(-top[0], -top[2]);
+        cabinHeadset.controllers.right.quaternion.set(0, Math.sin(yaw / 2), 0, Math.cos(yaw / 2));
+        cabinHeadset.controllers.right.position.set(p[0] - 0.1 * top[0], p[1], p[2] - 0.1 * top[2]);
       });
       await page.waitForTimeout(800);
       await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 1));
@@ -176,14 +196,32 @@ async function headset(browser, folder) {
         await page.waitForTimeout(400);
       }
     }
-    await page.evaluate(() => {
-      // Up in front of the face, tilted towards the eyes.
-      const h = cabinHeadset.position, tilt = -0.6;
-      cabinHeadset.quaternion.set(Math.sin(-0.25), 0, 0, Math.cos(-0.25));
-      cabinHeadset.controllers.right.position.set(h.x + 0.05, h.y - 0.3, h.z - 0.35);
-      cabinHeadset.controllers.right.quaternion.set(Math.sin(tilt / 2), 0, 0, Math.cos(tilt / 2));
-    });
-    await page.waitForTimeout(1200);
+    // Held up before the eyes to be read: the hand a little below the eyes and in front, the
+    // map's face tilted back towards them, the head looking down at it.
+    await page.evaluate(() => new Promise(done => {
+      const h = cabinHeadset.position, c = cabinHeadset.controllers.right;
+      const from = { x: c.position.x, y: c.position.y, z: c.position.z };
+      const to = { x: h.x + 0.02, y: h.y - 0.2, z: h.z - 0.36 }, tilt = Math.PI / 3, look = -0.5;
+      const start = performance.now();
+      const step = () => {
+        const f = Math.min(1, (performance.now() - start) / 900);
+        c.position.set(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f);
+        c.quaternion.set(Math.sin((tilt * f) / 2), 0, 0, Math.cos((tilt * f) / 2));
+        cabinHeadset.quaternion.set(Math.sin((look * f) / 2), 0, 0, Math.cos((look * f) / 2));
+        if (f < 1) requestAnimationFrame(step); else done();
+      };
+      step();
+    }));
+    // In sight, big and square on enough to read: the plan's room names are drawn 11 mm tall.
+    await until(page, () => {
+      const v = cabinVr.panelView("/Map/HintDisplay");
+      return v && v.offAxis < 15 && v.facing > 0.8;
+    }, null, 10 * SECONDS, "the map held up before the eyes");
+    const map = await page.evaluate(() => cabinVr.panelView("/Map/HintDisplay"));
+    console.log(`  the map in hand: ${map.degreesWide.toFixed(1)} degrees wide at ${map.distance.toFixed(2)} m, ` +
+                `${map.offAxis.toFixed(1)} degrees off the line of sight, facing ${map.facing.toFixed(2)}`);
+    if (map.degreesWide < 20) throw new Error("the map in hand is too small to read: " + JSON.stringify(map));
+    await page.waitForTimeout(600);
     await shootHeadset(page, join(artefacts, "vr-headset-map.png"));
     await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 0));
 

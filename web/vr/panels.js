@@ -5,11 +5,25 @@ import { THREE } from "/common/renderer.js";
 import { positionToPage, rotationToPage } from "/common/stream.js";
 import { iconPath } from "/director/sprites.js";
 import { drawPicture } from "/vr/pictures.js";
+import { drawPlan } from "/director/feeds.js";
 
-const MAX_TEXTURE = 1024;
+// A panel's texture has up to this many pixels a side, and up to four for each of the canvas's:
+// a small panel close to the eyes (the map in the hand) still has crisp text.
+const MAX_TEXTURE = 1024, MAX_SUPERSAMPLE = 4;
+// Screens that stand before the eyes are put this far off and made big enough that their
+// smallest text is this tall (its em, in degrees): read without leaning in at a headset's
+// ~20 pixels a degree. No wider than this, though.
+export const FOLLOW_DISTANCE = 1.5, LEGIBLE_DEGREES = 1.3;
+const FOLLOW_WIDEST_DEGREES = 70;
+// The world the map's picture (the CabinPlan sprite) shows: the cabin and its grounds, as the
+// map's markers are placed.
+const PLAN_X = [-7, 7], PLAN_Z = [-15, 9];
+const PAPER_PLAN = { room: "#cbb58a", wall: "#3b2a1a", name: "#2b1d10" };
 
 export class Panels {
-  constructor(scene) {
+  // reader: the scene stream, for the pictures drawn from the world (the map's plan).
+  constructor(scene, reader = null) {
+    this.reader = reader;
     this.group = new THREE.Group();
     scene.add(this.group);
     this.panels = new Map();  // panel path -> {mesh, canvas, texture, doc, widgets, dirty}
@@ -97,7 +111,7 @@ export class Panels {
       const away = panel.placedFor == null || distance < 0.3 || distance > 3 || to.normalize().dot(ahead) < 0.6;
       if (!away) continue;
       panel.placedFor = panel.signature;
-      panel.mesh.position.copy(eye).addScaledVector(ahead, 1.4).setY(eye.y - 0.1);
+      panel.mesh.position.copy(eye).addScaledVector(ahead, FOLLOW_DISTANCE).setY(eye.y - 0.1);
       panel.mesh.lookAt(eye.x, eye.y - 0.1, eye.z);
     }
   }
@@ -109,14 +123,47 @@ export class Panels {
       panel.mesh.quaternion.fromArray(rotationToPage(rotation));
     }
     panel.mesh.scale.set(pixels[0] * metresPerPixel, pixels[1] * metresPerPixel, 1);
-    const scale = Math.min(1, MAX_TEXTURE / Math.max(pixels[0], pixels[1]));
+    const scale = Math.min(MAX_SUPERSAMPLE, MAX_TEXTURE / Math.max(pixels[0], pixels[1]));
     panel.canvas.width = Math.max(2, Math.round(pixels[0] * scale));
     panel.canvas.height = Math.max(2, Math.round(pixels[1] * scale));
     panel.scale = scale;
     panel.signature = "";
   }
 
+  // A screen before the eyes is drawn big enough for its smallest text to read.
+  #sizeFollowing(panel) {
+    if (!panel.doc.follow) return;
+    const [w, h] = panel.doc.pixels;
+    const sizes = panel.widgets.filter(d => d.kind === "Text" && d.text).map(d => d.size || 24);
+    const smallest = sizes.length ? Math.min(...sizes) : 24;
+    const needed = (2 * FOLLOW_DISTANCE * Math.tan((LEGIBLE_DEGREES / 2) * Math.PI / 180)) / smallest;
+    const widest = (2 * FOLLOW_DISTANCE * Math.tan((FOLLOW_WIDEST_DEGREES / 2) * Math.PI / 180)) / w;
+    const perPixel = Math.max(panel.doc.metresPerPixel, Math.min(needed, widest));
+    panel.mesh.scale.set(w * perPixel, h * perPixel, 1);
+  }
+
+  // Each text on the visible panels as the eyes at `eye` (page space) see it: its em in degrees.
+  textSizes(eye) {
+    const out = [];
+    for (const panel of this.panels.values()) {
+      if (!panel.mesh.visible) continue;
+      const [px, py] = panel.doc.pixels;
+      const perPixel = panel.mesh.scale.y / py;
+      for (const d of panel.widgets) {
+        if (d.kind !== "Text" || !d.text) continue;
+        const [x, y, rw, rh] = d.rect;
+        const at = panel.mesh.localToWorld(new THREE.Vector3((x + rw / 2) / px - 0.5, 0.5 - (y + rh / 2) / py, 0));
+        const distance = at.distanceTo(eye);
+        const em = (d.size || 24) * perPixel;
+        out.push({ path: d.path, text: d.text.slice(0, 40), distance, degrees: (2 * Math.atan(em / 2 / distance) * 180) / Math.PI,
+                   texturePixels: (d.size || 24) * panel.scale });
+      }
+    }
+    return out;
+  }
+
   #draw(panel) {
+    this.#sizeFollowing(panel);
     const g = panel.canvas.getContext("2d");
     const s = panel.scale;
     g.setTransform(1, 0, 0, 1, 0, 0);
@@ -125,7 +172,12 @@ export class Panels {
     for (const d of panel.widgets) {
       const [x, y, w, h] = d.rect;
       const icon = d.kind === "Image" && iconPath(d.sprite);
-      if (d.kind === "Image" && drawPicture(g, d.sprite, x, y, w, h)) {
+      if (d.kind === "Image" && d.sprite === "CabinPlan") {
+        // The map's picture: paper, and the rooms from above.
+        g.fillStyle = "#e6d9bb";
+        g.fillRect(x, y, w, h);
+        if (this.reader) drawPlan(g, this.reader, [x, y, w, h], PLAN_X, PLAN_Z, PAPER_PLAN);
+      } else if (d.kind === "Image" && drawPicture(g, d.sprite, x, y, w, h)) {
         // A how-to-play picture.
       } else if (icon) {
         // An icon, tinted by the widget's colour, as large as fits its rectangle.

@@ -19,7 +19,9 @@ const offline = document.getElementById("offline");
 
 const reader = new SceneStreamReader();
 const view = new CabinView(reader);
-view.avatar.group.visible = false;  // the player's own body is the camera and the hands below
+// The player's own head and hands are the camera and the hands below; of the avatar only what
+// the hands hold is drawn (the torch), where the device holds it.
+const OWN_BODY = ["head", "body", "left", "right"];
 const renderer = new THREE.WebGLRenderer({ canvas, antialias: false, powerPreference: "high-performance" });
 renderer.setPixelRatio(Math.min(window.devicePixelRatio, 1.5));
 // A torch beam close up would burn out to a flat white disc and hide what it lights (a key on a
@@ -45,7 +47,7 @@ const hands = [0, 1].map(() => {
   rig.add(m);
   return m;
 });
-const panels = new Panels(view.scene);
+const panels = new Panels(view.scene, reader);
 const sound = new Sound();
 const desktop = new DesktopHeadset();
 const items = new Map();  // the device's view: panels, their widgets, the rig, the audio sources
@@ -191,6 +193,20 @@ function tapPointed() {
   return true;
 }
 
+// The key card is open when play starts and folds itself once the player has made a few
+// different moves, leaving the view clear; H opens or folds it at any time.
+const keysTried = new Set();
+let keysFoldedByHand = false;
+function foldKeys(folded, byHand = true) {
+  keyCard.classList.toggle("folded", folded);
+  if (byHand) keysFoldedByHand = true;
+}
+function noteMove(code) {
+  if (keysFoldedByHand || keysTried.has(code)) return;
+  keysTried.add(code);
+  if (keysTried.size >= 3) foldKeys(true, false);
+}
+
 canvas.addEventListener("click", () => {
   if (mode === "desktop" && document.pointerLockElement !== canvas && canvas.requestPointerLock) canvas.requestPointerLock();
 });
@@ -213,7 +229,8 @@ addEventListener("keydown", e => {
   if (mode !== "desktop") return;
   if (e.code === "Tab" || e.code === "Space") e.preventDefault();
   if (e.repeat) return;
-  if (e.code === "KeyH") { keyCard.hidden = !keyCard.hidden; return; }
+  if (e.code === "KeyH") { foldKeys(!keyCard.classList.contains("folded")); return; }
+  noteMove(e.code);
   if (e.code === "Enter") { tapPointed(); return; }
   if (e.code === "KeyF") desktop.reach(1, pointedAt());
   if (e.code === "KeyG") desktop.reach(0, pointedAt());
@@ -308,6 +325,7 @@ function loop(now, frame) {
     if (camera.aspect !== w / h) { camera.aspect = w / h; camera.updateProjectionMatrix(); }
   }
   view.update();
+  for (const part of OWN_BODY) view.avatar[part].visible = false;
   panels.follow(camera);
   if (sound.context) {
     const p = new THREE.Vector3(), f = new THREE.Vector3(), q = new THREE.Quaternion();
@@ -348,6 +366,22 @@ window.cabinVr = {
     return [((v.x + 1) / 2) * canvas.clientWidth, ((1 - v.y) / 2) * canvas.clientHeight];
   },
   eyes: () => camera.getWorldPosition(new THREE.Vector3()).toArray(),
+  // How a panel (its path ending so) looks from the eyes now: how wide (degrees), how far off
+  // the line of sight its middle is (degrees), and how squarely it faces the eyes (1 is square on).
+  panelView: suffix => {
+    for (const [path, panel] of panels.panels) {
+      if (!path.endsWith(suffix) || !panel.mesh.visible) continue;
+      const eye = camera.getWorldPosition(new THREE.Vector3()), ahead = camera.getWorldDirection(new THREE.Vector3());
+      const middle = panel.mesh.getWorldPosition(new THREE.Vector3()), to = middle.clone().sub(eye);
+      const normal = new THREE.Vector3(0, 0, 1).applyQuaternion(panel.mesh.getWorldQuaternion(new THREE.Quaternion()));
+      const width = new THREE.Vector3().setFromMatrixScale(panel.mesh.matrixWorld).x;
+      return { degreesWide: (2 * Math.atan(width / 2 / to.length()) * 180) / Math.PI,
+               offAxis: (ahead.angleTo(to) * 180) / Math.PI, facing: -normal.dot(to.normalize()), distance: middle.distanceTo(eye) };
+    }
+    return null;
+  },
+  // Each text on the panels in view, as the eyes see it now (its em in degrees).
+  textSizes: () => panels.textSizes(camera.getWorldPosition(new THREE.Vector3())),
   // A page-space world point in the play area's space (where WebXR poses live).
   toTracking: point => rig.worldToLocal(new THREE.Vector3(...point)).toArray(),
   // The middle of a panel's widget (its path ending so), in page space.
@@ -362,6 +396,13 @@ window.cabinVr = {
     return null;
   },
   part: name => { const p = reader.part(name); return p && p.on ? p.p : null; },
+  // A part's place and turn in the play area's space (where WebXR poses live).
+  trackingPose: name => {
+    const p = reader.part(name);
+    if (!p || !p.on || !p.p || !p.q) return null;
+    const q = rig.getWorldQuaternion(new THREE.Quaternion()).invert().multiply(new THREE.Quaternion(...p.q));
+    return { p: rig.worldToLocal(new THREE.Vector3(...p.p)).toArray(), q: q.toArray() };
+  },
   renderer: name => { const e = reader.ofKind("renderers").find(r => r.name === name && r.on); return e ? e.p : null; },
   info: () => ({ calls: renderer.info.render.calls, triangles: renderer.info.render.triangles }),
   frameMs: () => frameTimes.slice().sort((a, b) => a - b)[Math.floor(frameTimes.length / 2)] || 0,
