@@ -96,6 +96,7 @@ async function headset(browser, folder) {
     await page.waitForTimeout(800);
     await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 1));
     await untilShown(page, "Put the torch away");
+    await legible(page, "the tutorial's notes");
     await shootHeadset(page, join(artefacts, "vr-headset-torch.png"));
     await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 0));
 

@@ -14,7 +14,7 @@ const MAX_TEXTURE = 1024, MAX_SUPERSAMPLE = 4;
 // smallest text is this tall (its em, in degrees): read without leaning in at a headset's
 // ~20 pixels a degree. No wider than this, though.
 export const FOLLOW_DISTANCE = 1.5, LEGIBLE_DEGREES = 1.3;
-const FOLLOW_WIDEST_DEGREES = 70;
+const FOLLOW_WIDEST_DEGREES = 70, FOLLOW_FARTHEST = FOLLOW_DISTANCE + 0.4;
 // The world the map's picture (the CabinPlan sprite) shows: the cabin and its grounds, as the
 // map's markers are placed.
 const PLAN_X = [-7, 7], PLAN_Z = [-15, 9];
@@ -96,7 +96,9 @@ export class Panels {
   }
 
   // Screens that stand before the eyes: put where the head looks when they show, and brought
-  // back in front when the head has turned well away from them.
+  // back in front when the head has turned well away from them. A screen with something to press
+  // stands at eye height; one with nothing to press (a message, the objectives) is a note to
+  // glance at and floats below the line of sight, out of the way, one under another.
   follow(camera) {
     const eye = new THREE.Vector3(), ahead = new THREE.Vector3();
     camera.getWorldPosition(eye);
@@ -104,15 +106,44 @@ export class Panels {
     ahead.y = 0;
     if (ahead.lengthSq() < 1e-6) ahead.set(0, 0, -1);
     ahead.normalize();
-    for (const panel of this.panels.values()) {
-      if (!panel.doc.follow || !panel.mesh.visible) { panel.placedFor = null; continue; }
+    // Turned well away, or walked off a step: the screen comes along (a note sooner, as it
+    // is read in passing).
+    const away = (panel, slack = 0.4) => {
+      if (panel.placedFor == null) return true;
       const to = panel.mesh.position.clone().sub(eye).setY(0);
       const distance = to.length();
-      const away = panel.placedFor == null || distance < 0.3 || distance > 3 || to.normalize().dot(ahead) < 0.6;
-      if (!away) continue;
+      return Math.abs(distance - FOLLOW_DISTANCE) > slack || to.normalize().dot(ahead) < 0.6;
+    };
+    const put = (panel, y) => {
       panel.placedFor = panel.signature;
-      panel.mesh.position.copy(eye).addScaledVector(ahead, FOLLOW_DISTANCE).setY(eye.y - 0.1);
-      panel.mesh.lookAt(eye.x, eye.y - 0.1, eye.z);
+      panel.mesh.position.copy(eye).addScaledVector(ahead, FOLLOW_DISTANCE).setY(y);
+      panel.mesh.lookAt(eye.x, eye.y, eye.z);
+    };
+    // What a panel shows, not its canvas (a screen's canvas is mostly empty): its height and
+    // how far its middle is above the canvas's, in metres.
+    const extent = panel => {
+      const py = panel.doc.pixels[1], perPixel = panel.mesh.scale.y / py;
+      let minY = py, maxY = 0;
+      for (const d of panel.widgets) { minY = Math.min(minY, d.rect[1]); maxY = Math.max(maxY, d.rect[1] + d.rect[3]); }
+      if (maxY < minY) [minY, maxY] = [0, py];
+      return { panel, shown: (maxY - minY) * perPixel, offset: (py / 2 - (minY + maxY) / 2) * perPixel };
+    };
+    const notes = [];
+    let top = eye.y - 0.2;
+    for (const panel of this.panels.values()) {
+      if (!panel.doc.follow || !panel.mesh.visible) { panel.placedFor = null; continue; }
+      if (!panel.widgets.some(d => d.kind === "Button" && d.interactable)) { notes.push(panel); continue; }
+      if (away(panel)) put(panel, eye.y - 0.1);
+      // Notes go under the screen.
+      const { shown, offset } = extent(panel);
+      top = Math.min(top, panel.mesh.position.y + offset - shown / 2 - 0.03);
+    }
+    if (!notes.some(panel => away(panel, 0.2))) return;
+    // Stacked, the shortest on top.
+    const stacked = notes.map(extent).sort((a, b) => a.shown - b.shown);
+    for (const { panel, shown, offset } of stacked) {
+      put(panel, top - shown / 2 - offset);
+      top -= shown + 0.03;
     }
   }
 
@@ -136,7 +167,8 @@ export class Panels {
     const [w, h] = panel.doc.pixels;
     const sizes = panel.widgets.filter(d => d.kind === "Text" && d.text).map(d => d.size || 24);
     const smallest = sizes.length ? Math.min(...sizes) : 24;
-    const needed = (2 * FOLLOW_DISTANCE * Math.tan((LEGIBLE_DEGREES / 2) * Math.PI / 180)) / smallest;
+    // Sized for the farthest such a screen stands: a note low in a stack is further off.
+    const needed = (2 * FOLLOW_FARTHEST * Math.tan((LEGIBLE_DEGREES / 2) * Math.PI / 180)) / smallest;
     const widest = (2 * FOLLOW_DISTANCE * Math.tan((FOLLOW_WIDEST_DEGREES / 2) * Math.PI / 180)) / w;
     const perPixel = Math.max(panel.doc.metresPerPixel, Math.min(needed, widest));
     panel.mesh.scale.set(w * perPixel, h * perPixel, 1);
