@@ -202,7 +202,7 @@ async function headset(browser, folder) {
     await page.evaluate(() => new Promise(done => {
       const h = cabinHeadset.position, c = cabinHeadset.controllers.right;
       const from = { x: c.position.x, y: c.position.y, z: c.position.z };
-      const to = { x: h.x + 0.02, y: h.y - 0.2, z: h.z - 0.36 }, tilt = Math.PI / 3, look = -0.5;
+      const to = { x: h.x + 0.02, y: h.y - 0.2, z: h.z - 0.3 }, tilt = Math.PI / 3, look = -0.2;
       const start = performance.now();
       const step = () => {
         const f = Math.min(1, (performance.now() - start) / 900);
@@ -214,11 +214,16 @@ async function headset(browser, folder) {
       step();
     }));
     // In sight, big and square on enough to read: the plan's room names are drawn 11 mm tall.
-    await until(page, () => {
-      const v = cabinVr.panelView("/Map/HintDisplay");
-      return v && v.offAxis < 15 && v.facing > 0.8;
-    }, null, 10 * SECONDS, "the map held up before the eyes");
-    const map = await page.evaluate(() => cabinVr.panelView("/Map/HintDisplay"));
+    let map = null;
+    for (let i = 0; i < 50 && !(map && map.offAxis < 15 && map.facing > 0.8); ++i) {
+      if (i) await page.waitForTimeout(200);
+      map = await page.evaluate(() => cabinVr.panelView("/Map/HintDisplay"));
+    }
+    if (!(map && map.offAxis < 15 && map.facing > 0.8)) {
+      const seen = await page.evaluate(() => ({ map: cabinVr.part("item:Map"), hand: cabinVr.part("rightHand"), eyes: cabinVr.eyes() }));
+      throw new Error(`the map is not held up before the eyes: ${JSON.stringify(map)} ${JSON.stringify(seen)}\n` +
+                      game.lines.filter(l => /Map|Grab|Release|VR PAGE/.test(l)).slice(-15).join("\n"));
+    }
     console.log(`  the map in hand: ${map.degreesWide.toFixed(1)} degrees wide at ${map.distance.toFixed(2)} m, ` +
                 `${map.offAxis.toFixed(1)} degrees off the line of sight, facing ${map.facing.toFixed(2)}`);
     if (map.degreesWide < 20) throw new Error("the map in hand is too small to read: " + JSON.stringify(map));

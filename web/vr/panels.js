@@ -129,7 +129,7 @@ export class Panels {
       return { panel, shown: (maxY - minY) * perPixel, offset: (py / 2 - (minY + maxY) / 2) * perPixel };
     };
     const notes = [];
-    let top = eye.y - 0.2;
+    let top = eye.y - 0.4;  // about 15 degrees under the line of sight
     for (const panel of this.panels.values()) {
       if (!panel.doc.follow || !panel.mesh.visible) { panel.placedFor = null; continue; }
       if (!panel.widgets.some(d => d.kind === "Button" && d.interactable)) { notes.push(panel); continue; }
@@ -201,6 +201,17 @@ export class Panels {
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.clearRect(0, 0, panel.canvas.width, panel.canvas.height);
     g.setTransform(s, 0, 0, s, 0, 0);
+    // A note floats over whatever is behind it (a wall in torchlight): a dim backing keeps its
+    // words apart from it.
+    if (panel.doc.follow && !panel.widgets.some(d => d.kind === "Button" && d.interactable) && panel.widgets.length) {
+      let x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+      for (const d of panel.widgets) {
+        const [x, y, w, h] = d.rect;
+        x0 = Math.min(x0, x); y0 = Math.min(y0, y); x1 = Math.max(x1, x + w); y1 = Math.max(y1, y + h);
+      }
+      g.fillStyle = "rgba(5, 5, 8, 0.55)";
+      roundRect(g, x0 - 12, y0 - 8, x1 - x0 + 24, y1 - y0 + 16, 10);
+    }
     for (const d of panel.widgets) {
       const [x, y, w, h] = d.rect;
       const icon = d.kind === "Image" && iconPath(d.sprite);

@@ -8,6 +8,7 @@ import { CabinView, THREE } from "/common/renderer.js";
 import { Panels } from "/vr/panels.js";
 import { Sound } from "/vr/sound.js";
 import { DesktopHeadset } from "/vr/desktop.js";
+import { xrMessage } from "/vr/xrframe.js";
 
 const canvas = document.getElementById("view");
 const start = document.getElementById("start");
@@ -132,7 +133,14 @@ enterVr.addEventListener("click", async () => {
   mode = "xr";
   start.classList.add("gone");
   xrState.boundsSent = false;
-  session.requestReferenceSpace("bounded-floor").then(space => { xrState.bounded = space; }).catch(() => {});
+  // The play area, where the headset has one set up (asked for as optional: a headset without
+  // one still plays).
+  if (session.enabledFeatures === undefined || session.enabledFeatures.includes("bounded-floor"))
+    session.requestReferenceSpace("bounded-floor").then(space => {
+      xrState.bounded = space;
+      // The player drew the play area again: send the new outline.
+      space.addEventListener && space.addEventListener("reset", () => { xrState.boundsSent = false; });
+    }).catch(() => {});
   session.addEventListener("end", () => { mode = null; start.classList.remove("gone"); });
 });
 
@@ -245,34 +253,11 @@ addEventListener("blur", () => { for (const code of [...desktop.keys]) desktop.k
 
 // --- Each display frame ----------------------------------------------------------------------
 
-const pose7 = t => [t.position.x, t.position.y, t.position.z, t.orientation.x, t.orientation.y, t.orientation.z, t.orientation.w]
-  .map(v => Math.round(v * 1e4) / 1e4);
-
-function xrMessage(frame) {
-  const ref = renderer.xr.getReferenceSpace();
-  const session = frame.session;
-  const message = { t: "xr", focus: session.visibilityState === "visible" };
-  const viewer = frame.getViewerPose(ref);
-  if (viewer) message.head = pose7(viewer.transform);
-  for (const src of session.inputSources) {
-    if (src.handedness !== "left" && src.handedness !== "right") continue;
-    const hand = {};
-    const grip = src.gripSpace && frame.getPose(src.gripSpace, ref);
-    const aim = frame.getPose(src.targetRaySpace, ref);
-    if (grip) hand.grip = pose7(grip.transform);
-    if (aim) hand.aim = pose7(aim.transform);
-    if (src.gamepad) {
-      hand.buttons = src.gamepad.buttons.slice(0, 8).map(b => Math.round(Math.max(b.value, b.pressed ? 1 : 0) * 100) / 100);
-      hand.axes = src.gamepad.axes.slice(0, 4).map(v => Math.round(Math.max(-1, Math.min(1, v)) * 100) / 100);
-    }
-    message[src.handedness] = hand;
-  }
-  if (!xrState.boundsSent && xrState.bounded) {
-    const points = xrState.bounded.boundsGeometry || [];
-    message.bounds = points.slice(0, 64).flatMap(p => [Math.round(p.x * 1e3) / 1e3, Math.round(p.z * 1e3) / 1e3]);
-    xrState.boundsSent = true;
-  }
-  return message;
+function frameMessage(frame) {
+  // The play area's outline goes once, with the first frame after the space arrived.
+  const bounded = !xrState.boundsSent && xrState.bounded ? xrState.bounded : null;
+  if (bounded) xrState.boundsSent = true;
+  return xrMessage(frame, renderer.xr.getReferenceSpace(), bounded);
 }
 
 function placeHands(message) {
@@ -304,7 +289,7 @@ function loop(now, frame) {
   last = now;
   let message = null;
   if (frame && renderer.xr.isPresenting) {
-    message = xrMessage(frame);
+    message = frameMessage(frame);
     if (now - lastPulse > 100) {
       lastPulse = now;
       for (const i of [0, 1]) if (xrState.amplitude[i] > 0) pulse(i);
