@@ -175,15 +175,15 @@ async function headset(browser, folder) {
       step();
     }));
     for (let attempt = 0; ; ++attempt) {
-      // By its near edge, the hand turned the way the map's top points, as a hand picks up a
-      // sheet to read it.
+      // Short of its middle, towards the near edge, the hand turned the way the map's top points,
+      // as a hand picks up a sheet to read it.
       await page.evaluate(() => {
         const { p, q } = cabinVr.trackingPose("item:Map");
         const [x, y, z, w] = q;  // the map's top (-Z here) turned by q
         const top = [-(2 * (x * z + w * y)), -(2 * (y * z - w * x)), -(1 - 2 * (x * x + y * y))];
         const yaw = Math.atan2(-top[0], -top[2]);
         cabinHeadset.controllers.right.quaternion.set(0, Math.sin(yaw / 2), 0, Math.cos(yaw / 2));
-        cabinHeadset.controllers.right.position.set(p[0] - 0.1 * top[0], p[1], p[2] - 0.1 * top[2]);
+        cabinHeadset.controllers.right.position.set(p[0] - 0.05 * top[0], p[1], p[2] - 0.05 * top[2]);
       });
       await page.waitForTimeout(800);
       await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 1));
@@ -192,7 +192,10 @@ async function headset(browser, folder) {
         break;
       } catch (e) {
         // Missed it: open the hand and reach again, as a person would.
-        if (attempt === 2) throw e;
+        if (attempt === 2) {
+          const seen = await page.evaluate(() => ({ map: cabinVr.trackingPose("item:Map"), hand: cabinVr.trackingPose("rightHand") }));
+          throw new Error(`${e.message.split("\n")[0]}; where they were: ${JSON.stringify(seen)}`);
+        }
         await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 0));
         await page.waitForTimeout(400);
       }
