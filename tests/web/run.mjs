@@ -173,8 +173,13 @@ async function sizesOnPage(page) {
   return page.evaluate(() => {
     const scale = window.cabinPage.scale();
     const small = [], tight = [];
+    const stage = document.getElementById("stage").getBoundingClientRect();
     for (const el of document.querySelectorAll("#stage .Text")) {
       if (!el.textContent.trim() || getComputedStyle(el).visibility === "hidden") continue;
+      // A text laid out past the console's edge is cut off (or not there at all) for a person.
+      const box = el.getBoundingClientRect();
+      if (box.left < stage.left - 1 || box.top < stage.top - 1 || box.right > stage.right + 1 || box.bottom > stage.bottom + 1)
+        small.push(`${el.textContent.slice(0, 30)}: drawn past the console's edge`);
       const px = parseFloat(getComputedStyle(el).fontSize) * scale;
       if (px < 11) small.push(`${el.textContent.slice(0, 30)}: ${px.toFixed(1)} px`);
       // Against the console's dark panels (about rgb(30, 25, 22)); a text fading out is left be.
@@ -197,7 +202,7 @@ async function expectPhoneSizes(page, where) {
     await page.waitForTimeout(300);
     const { small, tight } = await sizesOnPage(page);
     const at = `${where} at ${viewport.width} x ${viewport.height}`;
-    if (small.length) throw new Error(`${at}: texts under 11 px or too dim to read: ${small.slice(0, 5).join("; ")}`);
+    if (small.length) throw new Error(`${at}: texts under 11 px, too dim to read or cut off: ${small.slice(0, 5).join("; ")}`);
     if (tight.length) throw new Error(`${at}: controls under 44 x 44 px: ${tight.slice(0, 5).join("; ")}`);
     await shoot(page, `sizes-${where}-${viewport.width}x${viewport.height}`);
   }
