@@ -4,7 +4,8 @@
 //            browser's own WebXR); the warning and the information panel are pressed, and
 //            scripted controller poses and buttons take the torch off the crate and put it on the
 //            belt, jog on the spot, switch to teleporting, teleport and turn, and hold the map up
-//            (the tutorial's steps in order in the timeline).
+//            before the eyes, drawn in the hand (the tutorial's steps in order in the timeline);
+//            every text on the panels in sight is tall enough to read from where the player stands.
 // The desktop player is vr_desktop.mjs; a whole game through the emulated headset vr_game.mjs.
 // Screenshots go to the artefacts folder.
 //

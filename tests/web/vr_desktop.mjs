@@ -2,7 +2,8 @@
 // `cabin play --vr-web` (the Director by its autopilot):
 //   desktop  a first-time player goes from the warning through the tutorial to the knock, in
 //            through the front door and to the first key by keys and mouse alone, aiming the
-//            view as a person would.
+//            view as a person would; the key card folds out of the way after the first moves and
+//            H shows every key again.
 // Screenshots go to the artefacts folder.
 //
 //   node vr_desktop.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
