@@ -395,7 +395,7 @@ const cases = {
       await page.waitForTimeout(1500);
       await shoot(page, "console-act3");
 
-      await play.waitFor(/game 1: scenario|The Actor escaped|ActorWon/, 180 * SECONDS);
+      await play.waitFor(/game 1: scenario|the Actor escaped|ActorWon/i, 180 * SECONDS);
       // A few seconds after the end the game goes, and the page tries to reconnect as it should:
       // what counts is what went wrong while the game ran.
       const all = [...faults, ...spectatorFaults, ...phoneFaults];
