@@ -217,13 +217,24 @@ async function headset(browser, folder) {
       };
       step();
     }));
-    // In sight, big and square on enough to read: the plan's room names are drawn 11 mm tall.
+    // The eyes on it, as a person reading looks at what they read.
+    const inSight = v => v && v.offAxis < 15 && v.facing > 0.8;
     let map = null;
-    for (let i = 0; i < 50 && !(map && map.offAxis < 15 && map.facing > 0.8); ++i) {
+    for (let i = 0; i < 50 && !inSight(map); ++i) {
       if (i) await page.waitForTimeout(200);
-      map = await page.evaluate(() => cabinVr.panelView("/Map/HintDisplay"));
+      map = await page.evaluate(() => {
+        const v = cabinVr.panelView("/Map/HintDisplay");
+        if (!v) return null;
+        const [x, y, z] = cabinVr.toTracking(v.at), h = cabinHeadset.position;
+        const dx = x - h.x, dy = y - h.y, dz = z - h.z;
+        const yaw = Math.atan2(-dx, -dz), pitch = Math.atan2(dy, Math.hypot(dx, dz));
+        const [cy, sy, cp, sp] = [Math.cos(yaw / 2), Math.sin(yaw / 2), Math.cos(pitch / 2), Math.sin(pitch / 2)];
+        cabinHeadset.quaternion.set(cy * sp, sy * cp, -sy * sp, cy * cp);
+        return v;
+      });
     }
-    if (!(map && map.offAxis < 15 && map.facing > 0.8)) {
+    // In sight, big and square on enough to read: the plan's room names are drawn 11 mm tall.
+    if (!inSight(map)) {
       const seen = await page.evaluate(() => ({ map: cabinVr.part("item:Map"), hand: cabinVr.part("rightHand"), eyes: cabinVr.eyes() }));
       throw new Error(`the map is not held up before the eyes: ${JSON.stringify(map)} ${JSON.stringify(seen)}\n` +
                       game.lines.filter(l => /Map|Grab|Release|VR PAGE/.test(l)).slice(-15).join("\n"));

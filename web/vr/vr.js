@@ -361,7 +361,8 @@ window.cabinVr = {
       const normal = new THREE.Vector3(0, 0, 1).applyQuaternion(panel.mesh.getWorldQuaternion(new THREE.Quaternion()));
       const width = new THREE.Vector3().setFromMatrixScale(panel.mesh.matrixWorld).x;
       return { degreesWide: (2 * Math.atan(width / 2 / to.length()) * 180) / Math.PI,
-               offAxis: (ahead.angleTo(to) * 180) / Math.PI, facing: -normal.dot(to.normalize()), distance: middle.distanceTo(eye) };
+               offAxis: (ahead.angleTo(to) * 180) / Math.PI, facing: -normal.dot(to.clone().normalize()), distance: middle.distanceTo(eye),
+               at: middle.toArray() };
     }
     return null;
   },
