@@ -109,8 +109,11 @@ void MinimapTriggerButton::HideDescription() {
     if (MinimapTriggerDescriptionPopup* popup = mPopup.get()) popup->HidePopup();
 }
 
+// The two titles stand in one place: while the pressed one shows ("SCARE LOCKED" on a locked
+// button) the normal one is switched off, not its object, so it keeps its text and its place.
 void MinimapTriggerButton::ShowPressedText(bool shown) {
     if (_ButtonTextPressed) _ButtonTextPressed->gameObject().SetActive(shown);
+    if (_ButtonText && _ButtonTextPressed) _ButtonText->SetEnabled(!shown);
 }
 
 void MinimapTriggerButton::TintButton(const platform::Color& colour) {

@@ -155,11 +155,13 @@ TEST_F(Buttons, EmptyButtonsReadScareLockedExceptForTheAnyLocation) {
     for (int i : {2, 3}) {
         EXPECT_EQ(buttons[i]->_ButtonTextPressed->text, "SCARE LOCKED");
         EXPECT_TRUE(buttons[i]->_ButtonTextPressed->gameObject().activeSelf());
+        EXPECT_FALSE(buttons[i]->_ButtonText->isActiveAndEnabled()) << "a title under SCARE LOCKED";
         EXPECT_FLOAT_EQ(buttons[i]->_CanvasGroup->alpha, 1.0f);
         EXPECT_EQ(buttons[i]->_Button->GetComponent<Image>()->color, buttons[i]->_InactiveColour);
         EXPECT_EQ(UiInput::Tap(PathOf(buttons[i])), UiInputResult::Blocked);
     }
     EXPECT_EQ(buttons[0]->_Button->GetComponent<Image>()->color, (Color{1, 1, 1, 1}));
+    EXPECT_TRUE(buttons[0]->_ButtonText->isActiveAndEnabled());
 
     Offer({"Flicker", "Fog", "Knock", "Whisper"}, "Cabin_Any");
     EXPECT_EQ(buttons[0]->_ButtonText->text, "Title of Whisper");
@@ -171,7 +173,12 @@ TEST_F(Buttons, EmptyButtonsReadScareLockedExceptForTheAnyLocation) {
         Offer({"Flicker"}, location);
         for (auto* b : buttons) EXPECT_FALSE(Interactable(b)) << location;
         EXPECT_EQ(buttons[0]->_ButtonTextPressed->text, "SCARE LOCKED") << location;
+        EXPECT_FALSE(buttons[0]->_ButtonText->isActiveAndEnabled()) << location;
     }
+    // Offered again, the button shows its own title alone.
+    Offer({"Flicker"}, "Kitchen");
+    EXPECT_TRUE(buttons[0]->_ButtonText->isActiveAndEnabled());
+    EXPECT_FALSE(buttons[0]->_ButtonTextPressed->gameObject().activeSelf());
     EXPECT_TRUE(rt->GetLog().Contains(LogLevel::Warning, "TRIGGER CONTROLLER: Setting idKitchen"));
 }
 

@@ -6,7 +6,8 @@
 //
 //   node run.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
 // Exits 0 when every case passes, 1 on a failure, 77 when no Chromium is installed.
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
+import { Child as SharedChild } from "./child.mjs";
 import { mkdirSync, mkdtempSync, rmSync, existsSync } from "node:fs";
 import { createSocket } from "node:dgram";
 import { createServer } from "node:net";
@@ -26,44 +27,8 @@ const SECONDS = 1000;
 
 
 // A child process whose output lines can be awaited.
-class Child {
-  constructor(name, args) {
-    this.name = name;
-    this.lines = [];
-    this.waiters = [];
-    this.proc = spawn(cabin, args, { stdio: ["ignore", "pipe", "pipe"] });
-    this.exited = new Promise(resolve => this.proc.on("exit", code => resolve(code)));
-    for (const stream of [this.proc.stdout, this.proc.stderr]) {
-      let rest = "";
-      stream.setEncoding("utf8");
-      stream.on("data", chunk => {
-        const parts = (rest + chunk).split("\n");
-        rest = parts.pop();
-        for (const line of parts) this.line(line);
-      });
-    }
-  }
-  line(text) {
-    this.lines.push(text);
-    if (process.env.CABIN_WEB_VERBOSE) console.log(`  [${this.name}] ${text}`);
-    this.waiters = this.waiters.filter(w => !w.test(text));
-  }
-  // The first line (seen or to come) matching the pattern; its match.
-  waitFor(pattern, timeout) {
-    for (const line of this.lines) {
-      const m = line.match(pattern);
-      if (m) return Promise.resolve(m);
-    }
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`${this.name}: no line matching ${pattern} within ${timeout / SECONDS} s\n` +
-                                                      this.lines.slice(-25).join("\n"))), timeout);
-      this.waiters.push({ test: line => { const m = line.match(pattern); if (m) { clearTimeout(timer); resolve(m); } return !!m; } });
-    });
-  }
-  stop() {
-    if (this.proc.exitCode === null) this.proc.kill("SIGTERM");
-    return this.exited;
-  }
+class Child extends SharedChild {
+  constructor(name, args) { super(name, cabin, args); }
 }
 
 function freeUdpPort() {
@@ -173,6 +138,15 @@ async function rotates(page, prefix) {
   const portrait = await page.locator("#stage").boundingBox();
   if (!insideViewport(portrait, PHONE)) throw new Error(`portrait: the screen is drawn outside the page: ${JSON.stringify(portrait)}`);
   if (portrait.width >= landscape.width) throw new Error("the screen did not scale to the rotated phone");
+  // Held upright, the console lies along the phone: a line above it, upright, says to turn the
+  // phone, clear of the console; held sideways there is no such line.
+  const hint = await page.locator("#turn").boundingBox();
+  if (!hint || hint.y + hint.height > portrait.y + 1) throw new Error(`portrait: no hint to turn the phone clear of the console: ${JSON.stringify(hint)}`);
+  await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  await page.waitForTimeout(300);
+  if (await page.locator("#turn").isVisible()) throw new Error("landscape: the hint to turn the phone still shows");
+  await page.setViewportSize(PHONE);
+  await page.waitForTimeout(300);
   const after = await page.evaluate(() => window.cabinPage.widgets().length);
   if (after !== before) throw new Error(`rotating changed the drawn widgets: ${before} -> ${after}`);
 }
@@ -199,10 +173,20 @@ async function sizesOnPage(page) {
   return page.evaluate(() => {
     const scale = window.cabinPage.scale();
     const small = [], tight = [];
+    const stage = document.getElementById("stage").getBoundingClientRect();
     for (const el of document.querySelectorAll("#stage .Text")) {
       if (!el.textContent.trim() || getComputedStyle(el).visibility === "hidden") continue;
+      // A text laid out past the console's edge is cut off (or not there at all) for a person.
+      const box = el.getBoundingClientRect();
+      if (box.left < stage.left - 1 || box.top < stage.top - 1 || box.right > stage.right + 1 || box.bottom > stage.bottom + 1)
+        small.push(`${el.textContent.slice(0, 30)}: drawn past the console's edge`);
       const px = parseFloat(getComputedStyle(el).fontSize) * scale;
       if (px < 11) small.push(`${el.textContent.slice(0, 30)}: ${px.toFixed(1)} px`);
+      // Against the console's dark panels (about rgb(30, 25, 22)); a text fading out is left be.
+      const [r, g, b, a = 1] = getComputedStyle(el).color.match(/[\d.]+/g).map(Number);
+      const lin = v => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; };
+      const contrast = (0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b) + 0.05) / (0.0103 + 0.05);
+      if (a >= 0.3 && contrast < 4.5) small.push(`${el.textContent.slice(0, 30)}: contrast ${contrast.toFixed(1)} : 1`);
     }
     for (const el of document.querySelectorAll("#stage .Button:not(.off), #stage .touch")) {
       const b = el.getBoundingClientRect();
@@ -218,7 +202,7 @@ async function expectPhoneSizes(page, where) {
     await page.waitForTimeout(300);
     const { small, tight } = await sizesOnPage(page);
     const at = `${where} at ${viewport.width} x ${viewport.height}`;
-    if (small.length) throw new Error(`${at}: texts under 11 px: ${small.slice(0, 5).join("; ")}`);
+    if (small.length) throw new Error(`${at}: texts under 11 px, too dim to read or cut off: ${small.slice(0, 5).join("; ")}`);
     if (tight.length) throw new Error(`${at}: controls under 44 x 44 px: ${tight.slice(0, 5).join("; ")}`);
     await shoot(page, `sizes-${where}-${viewport.width}x${viewport.height}`);
   }
@@ -411,10 +395,10 @@ const cases = {
       await page.waitForTimeout(1500);
       await shoot(page, "console-act3");
 
-      await play.waitFor(/game 1: scenario|The Actor escaped|ActorWon/, 180 * SECONDS);
-      // What the pages got wrong in the game: once it ends the server closes a few seconds
-      // later, and the pages' tries to reconnect after that are not faults.
-      const inGame = [...faults, ...spectatorFaults, ...phoneFaults];
+      await play.waitFor(/game 1: scenario|the Actor escaped|ActorWon/i, 180 * SECONDS);
+      // A few seconds after the end the game goes, and the page tries to reconnect as it should:
+      // what counts is what went wrong while the game ran.
+      const all = [...faults, ...spectatorFaults, ...phoneFaults];
       await page.waitForTimeout(1000);
       await shoot(page, "console-end");
       // Every sound the Director's device played in the game, played by the page with a sound
@@ -427,7 +411,7 @@ const cases = {
       const unplayed = sent.filter(clip => !heard.played.includes(clip));
       if (unplayed.length) throw new Error(`the Director's page did not play ${unplayed.join(", ")}`);
       if (heard.unknown.length) throw new Error(`the Director's page has no sound for ${heard.unknown.join(", ")}`);
-      if (inGame.length) throw new Error(`the pages had faults:\n    ${inGame.slice(0, 10).join("\n    ")}`);
+      if (all.length) throw new Error(`the pages had faults:\n    ${all.slice(0, 10).join("\n    ")}`);
     } finally {
       await play.stop();
     }

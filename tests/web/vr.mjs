@@ -4,7 +4,8 @@
 //            browser's own WebXR); the warning and the information panel are pressed, and
 //            scripted controller poses and buttons take the torch off the crate and put it on the
 //            belt, jog on the spot, switch to teleporting, teleport and turn, and hold the map up
-//            (the tutorial's steps in order in the timeline).
+//            before the eyes, drawn in the hand (the tutorial's steps in order in the timeline);
+//            every text on the panels in sight is tall enough to read from where the player stands.
 // The desktop player is vr_desktop.mjs; a whole game through the emulated headset vr_game.mjs.
 // Screenshots go to the artefacts folder.
 //
@@ -45,6 +46,18 @@ const stick = async (page, side, x, y, seconds = 0.3) => {
   await page.waitForTimeout(seconds * SECONDS);
   await page.evaluate(s => cabinHeadset.controllers[s].updateAxes("thumbstick", 0, 0), side);
 };
+// Every text on the panels in sight is tall enough to read from where the player stands: its em
+// at least LEGIBLE degrees (a headset shows about 20 pixels a degree).
+const LEGIBLE = 1.2;
+async function legible(page, what) {
+  const sizes = await page.evaluate(() => cabinVr.textSizes());
+  if (!sizes.length) throw new Error(`${what}: no text on the panels`);
+  const smallest = sizes.reduce((a, b) => (b.degrees < a.degrees ? b : a));
+  console.log(`  ${what}: ${sizes.length} texts, the smallest ${smallest.degrees.toFixed(2)} degrees ("${smallest.text}" at ${smallest.distance.toFixed(2)} m)`);
+  const small = sizes.filter(t => t.degrees < LEGIBLE);
+  if (small.length) throw new Error(`${what}: texts too small to read: ` + small.map(t => `"${t.text}" ${t.degrees.toFixed(2)} degrees at ${t.distance.toFixed(2)} m`).join("; "));
+}
+
 const moved = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
 async function headset(browser, folder) {
@@ -63,11 +76,14 @@ async function headset(browser, folder) {
     await game.waitFor(/a page puts the headset on/, 20 * SECONDS);
     await untilShown(page, "Before you play", 60 * SECONDS);
     await page.waitForTimeout(1000);
+    await legible(page, "the warning");
     await shootHeadset(page, join(artefacts, "vr-headset-warning.png"));
     // The press on the warning: the ray on its button, the trigger pulled.
     await page.evaluate(() => cabinVr.tap(cabinVr.buttons().find(p => p.endsWith("/Warning/ContinueButton"))));
     await game.waitFor(/actor .*the page presses ContinueButton/, 10 * SECONDS);
     await until(page, () => cabinVr.widgetPoint("/ActorMenu/CloseButton"), null, 30 * SECONDS, "the information panel");
+    await page.waitForTimeout(1000);
+    await legible(page, "the information panel");
     await page.evaluate(() => cabinVr.tap(cabinVr.buttons().find(p => p.endsWith("/ActorMenu/CloseButton"))));
 
     // The torch off the crate: the right controller put where it lies, the grip squeezed.
@@ -81,6 +97,7 @@ async function headset(browser, folder) {
     await page.waitForTimeout(800);
     await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 1));
     await untilShown(page, "Put the torch away");
+    await legible(page, "the tutorial's notes");
     await shootHeadset(page, join(artefacts, "vr-headset-torch.png"));
     await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 0));
 
@@ -159,10 +176,15 @@ async function headset(browser, folder) {
       step();
     }));
     for (let attempt = 0; ; ++attempt) {
+      // Short of its middle, towards the near edge, the hand turned the way the map's top points,
+      // as a hand picks up a sheet to read it.
       await page.evaluate(() => {
-        const at = cabinVr.toTracking(cabinVr.part("item:Map"));
-        cabinHeadset.controllers.right.quaternion.set(0, 0, 0, 1);
-        cabinHeadset.controllers.right.position.set(at[0], at[1], at[2]);
+        const { p, q } = cabinVr.trackingPose("item:Map");
+        const [x, y, z, w] = q;  // the map's top (-Z here) turned by q
+        const top = [-(2 * (x * z + w * y)), -(2 * (y * z - w * x)), -(1 - 2 * (x * x + y * y))];
+        const yaw = Math.atan2(-top[0], -top[2]);
+        cabinHeadset.controllers.right.quaternion.set(0, Math.sin(yaw / 2), 0, Math.cos(yaw / 2));
+        cabinHeadset.controllers.right.position.set(p[0] - 0.05 * top[0], p[1], p[2] - 0.05 * top[2]);
       });
       await page.waitForTimeout(800);
       await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 1));
@@ -171,19 +193,56 @@ async function headset(browser, folder) {
         break;
       } catch (e) {
         // Missed it: open the hand and reach again, as a person would.
-        if (attempt === 2) throw e;
+        if (attempt === 2) {
+          const seen = await page.evaluate(() => ({ map: cabinVr.trackingPose("item:Map"), hand: cabinVr.trackingPose("rightHand") }));
+          throw new Error(`${e.message.split("\n")[0]}; where they were: ${JSON.stringify(seen)}`);
+        }
         await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 0));
         await page.waitForTimeout(400);
       }
     }
-    await page.evaluate(() => {
-      // Up in front of the face, tilted towards the eyes.
-      const h = cabinHeadset.position, tilt = -0.6;
-      cabinHeadset.quaternion.set(Math.sin(-0.25), 0, 0, Math.cos(-0.25));
-      cabinHeadset.controllers.right.position.set(h.x + 0.05, h.y - 0.3, h.z - 0.35);
-      cabinHeadset.controllers.right.quaternion.set(Math.sin(tilt / 2), 0, 0, Math.cos(tilt / 2));
-    });
-    await page.waitForTimeout(1200);
+    // Held up before the eyes to be read: the hand a little below the eyes and in front, the
+    // map's face tilted back towards them, the head looking down at it.
+    await page.evaluate(() => new Promise(done => {
+      const h = cabinHeadset.position, c = cabinHeadset.controllers.right;
+      const from = { x: c.position.x, y: c.position.y, z: c.position.z };
+      const to = { x: h.x + 0.02, y: h.y - 0.2, z: h.z - 0.3 }, tilt = Math.PI / 3, look = -0.2;
+      const start = performance.now();
+      const step = () => {
+        const f = Math.min(1, (performance.now() - start) / 900);
+        c.position.set(from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f);
+        c.quaternion.set(Math.sin((tilt * f) / 2), 0, 0, Math.cos((tilt * f) / 2));
+        cabinHeadset.quaternion.set(Math.sin((look * f) / 2), 0, 0, Math.cos((look * f) / 2));
+        if (f < 1) requestAnimationFrame(step); else done();
+      };
+      step();
+    }));
+    // The eyes on it, as a person reading looks at what they read.
+    const inSight = v => v && v.offAxis < 15 && v.facing > 0.8;
+    let map = null;
+    for (let i = 0; i < 50 && !inSight(map); ++i) {
+      if (i) await page.waitForTimeout(200);
+      map = await page.evaluate(() => {
+        const v = cabinVr.panelView("/Map/HintDisplay");
+        if (!v) return null;
+        const [x, y, z] = cabinVr.toTracking(v.at), h = cabinHeadset.position;
+        const dx = x - h.x, dy = y - h.y, dz = z - h.z;
+        const yaw = Math.atan2(-dx, -dz), pitch = Math.atan2(dy, Math.hypot(dx, dz));
+        const [cy, sy, cp, sp] = [Math.cos(yaw / 2), Math.sin(yaw / 2), Math.cos(pitch / 2), Math.sin(pitch / 2)];
+        cabinHeadset.quaternion.set(cy * sp, sy * cp, -sy * sp, cy * cp);
+        return v;
+      });
+    }
+    // In sight, big and square on enough to read: the plan's room names are drawn 11 mm tall.
+    if (!inSight(map)) {
+      const seen = await page.evaluate(() => ({ map: cabinVr.part("item:Map"), hand: cabinVr.part("rightHand"), eyes: cabinVr.eyes() }));
+      throw new Error(`the map is not held up before the eyes: ${JSON.stringify(map)} ${JSON.stringify(seen)}\n` +
+                      game.lines.filter(l => /Map|Grab|Release|VR PAGE/.test(l)).slice(-15).join("\n"));
+    }
+    console.log(`  the map in hand: ${map.degreesWide.toFixed(1)} degrees wide at ${map.distance.toFixed(2)} m, ` +
+                `${map.offAxis.toFixed(1)} degrees off the line of sight, facing ${map.facing.toFixed(2)}`);
+    if (map.degreesWide < 20) throw new Error("the map in hand is too small to read: " + JSON.stringify(map));
+    await page.waitForTimeout(600);
     await shootHeadset(page, join(artefacts, "vr-headset-map.png"));
     await page.evaluate(() => cabinHeadset.controllers.right.updateButtonValue("squeeze", 0));
 

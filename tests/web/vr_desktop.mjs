@@ -2,7 +2,8 @@
 // `cabin play --vr-web` (the Director by its autopilot):
 //   desktop  a first-time player goes from the warning through the tutorial to the knock, in
 //            through the front door and to the first key by keys and mouse alone, aiming the
-//            view as a person would.
+//            view as a person would; the key card folds out of the way after the first moves and
+//            H shows every key again.
 // Screenshots go to the artefacts folder.
 //
 //   node vr_desktop.mjs CABIN_EXECUTABLE CONTENT_FOLDER ARTEFACTS_FOLDER
@@ -43,6 +44,13 @@ class Mouse {
     throw new Error(`could not aim at ${what}`);
   }
 }
+
+// The key card as a person sees it: its size on the screen and the keys it shows.
+const keyCard = page => page.evaluate(() => {
+  const card = document.getElementById("keys"), box = card.getBoundingClientRect();
+  const keys = [...card.querySelectorAll("dt")].filter(dt => dt.getClientRects().length > 0).map(dt => dt.textContent);
+  return { folded: keys.length === 0, width: box.width, height: box.height, keys };
+});
 
 const flatDistance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 
@@ -207,6 +215,9 @@ async function desktop(browser, folder) {
     await page.goto(url);
     await page.click("#play-desktop");
     const mouse = new Mouse(page);
+    // The key card is open at first, listing every key.
+    const firstCard = await keyCard(page);
+    if (firstCard.folded || firstCard.keys.length < 13) throw new Error("the key card at the start: " + JSON.stringify(firstCard));
     await untilShown(page, "Before you play", 60 * SECONDS);
     await page.waitForTimeout(800);
     await shoot(page, "vr-desktop-warning");
@@ -247,6 +258,17 @@ async function desktop(browser, folder) {
     await untilShown(page, "Switch how you move");
     const walked = await page.evaluate(() => cabinVr.rig().position);
     if (Math.hypot(walked[0] - walkFrom[0], walked[2] - walkFrom[2]) < 0.3) throw new Error("the arm swing did not move the player");
+    // After the first moves the card has folded out of the view; H opens it again, every key
+    // still on it, and folds it.
+    const folded = await keyCard(page);
+    if (!folded.folded || folded.width * folded.height > 0.03 * VIEW.width * VIEW.height)
+      throw new Error("the key card after the first moves covers the view: " + JSON.stringify(folded));
+    await page.keyboard.press("KeyH");
+    const opened = await keyCard(page);
+    if (opened.folded || JSON.stringify(opened.keys) !== JSON.stringify(firstCard.keys))
+      throw new Error("H did not show every key again: " + JSON.stringify(opened));
+    await page.keyboard.press("KeyH");
+    if (!(await keyCard(page)).folded) throw new Error("H did not fold the key card");
     await page.keyboard.press("Tab");
     await untilShown(page, "Teleport and turn");
     for (let attempt = 0; attempt < 4; ++attempt) {

@@ -1,7 +1,7 @@
 // What the VR page's browser tests share: `cabin play --vr-web` with its output lines
 // awaitable, waiting on the page, screenshots, and running a table of cases in the system's
 // Chromium (playwright-core).
-import { spawn } from "node:child_process";
+import { Child } from "./child.mjs";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { launchChromium } from "./browser.mjs";
@@ -18,38 +18,10 @@ export const SECONDS = 1000;
 export const VIEW = { width: 1280, height: 720 };
 
 // `cabin play --vr-web 0` (and any further arguments), its output lines awaitable.
-export class Game {
+export class Game extends Child {
   constructor(folder, more = []) {
-    this.lines = [];
-    this.waiters = [];
-    this.proc = spawn(cabin, ["play", "--vr-web", "0", "--content", content, "--user-data", folder, "--no-record",
-                              "--verbose", ...more], { stdio: ["ignore", "pipe", "pipe"] });
-    this.exited = new Promise(resolve => this.proc.on("exit", code => resolve(code)));
-    for (const stream of [this.proc.stdout, this.proc.stderr]) {
-      let rest = "";
-      stream.setEncoding("utf8");
-      stream.on("data", chunk => {
-        const parts = (rest + chunk).split("\n");
-        rest = parts.pop();
-        for (const line of parts) {
-          this.lines.push(line);
-          if (process.env.CABIN_WEB_VERBOSE) console.log(`  [play] ${line}`);
-          this.waiters = this.waiters.filter(w => !w(line));
-        }
-      });
-    }
-  }
-  waitFor(pattern, timeout) {
-    for (const line of this.lines) { const m = line.match(pattern); if (m) return Promise.resolve(m); }
-    return new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`no line matching ${pattern} within ${timeout / SECONDS} s\n` +
-                                                      this.lines.slice(-40).join("\n"))), timeout);
-      this.waiters.push(line => { const m = line.match(pattern); if (m) { clearTimeout(timer); resolve(m); } return !!m; });
-    });
-  }
-  stop() {
-    if (this.proc.exitCode === null) this.proc.kill("SIGTERM");
-    return this.exited;
+    super("play", cabin, ["play", "--vr-web", "0", "--content", content, "--user-data", folder, "--no-record", "--verbose", ...more],
+          { tail: 40 });
   }
 }
 

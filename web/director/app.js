@@ -15,6 +15,7 @@ const frame = document.getElementById("frame");
 const statusLine = document.getElementById("status");
 const roleLine = document.getElementById("role");
 const offline = document.getElementById("offline");
+const turnHint = document.getElementById("turn");
 
 // Texts smaller than this (CSS px, after the stage is scaled) are drawn at it; controls smaller
 // than a fingertip get a bigger touch area.
@@ -59,11 +60,30 @@ function fit() {
   stage.style.width = screen[0] + "px";
   stage.style.height = screen[1] + "px";
   stage.classList.toggle("rotated", rotated);
+  turnHint.hidden = !rotated;
   const ox = (w - sw * scale) / 2, oy = (h - sh * scale) / 2;
   stage.style.transform = rotated
     ? `translate(${ox + screen[1] * scale}px, ${oy}px) rotate(90deg) scale(${scale})`
     : `translate(${ox}px, ${oy}px) scale(${scale})`;
   for (const entry of widgets.values()) update(entry, entry.doc);
+}
+
+// A text the game dims (an act not yet played is 30% grey) still reads on the console's dark
+// panels: its colour is lifted towards white until it stands out at 4.5 : 1 (the usual floor
+// for small text), keeping its hue and its transparency.
+const PANEL_LUMINANCE = 0.0103;  // about rgb(30, 25, 22), the panels' colour
+function luminance(rgb) {
+  const c = rgb.map(v => { v /= 255; return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4; });
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+function legible(color) {
+  const m = /^rgba?\((\d+),\s*(\d+),\s*(\d+)(?:,\s*([\d.]+))?\)$/.exec(color || "");
+  if (!m) return color;
+  let rgb = [+m[1], +m[2], +m[3]];
+  const a = m[4] === undefined ? 1 : +m[4];
+  for (let t = 0.05; t <= 1 && (luminance(rgb) + 0.05) / (PANEL_LUMINANCE + 0.05) < 4.5; t += 0.05)
+    rgb = [+m[1], +m[2], +m[3]].map(v => Math.round(v + (255 - v) * t));
+  return `rgba(${rgb[0]},${rgb[1]},${rgb[2]},${a})`;
 }
 
 function fieldWidget(path) { return widgets.get(path + "#InputField"); }
@@ -141,7 +161,7 @@ function update(entry, doc) {
     case "Text":
       el.textContent = doc.text;
       el.style.fontSize = Math.max(doc.size, MIN_TEXT_PX / scale) + "px";
-      el.style.color = doc.color;
+      el.style.color = legible(doc.color);
       el.style.fontFamily = doc.font ? `"${doc.font}", system-ui, sans-serif` : "";
       break;
     case "Image":
@@ -238,8 +258,13 @@ function animateWidgets() {
     const entry = widgets.get(a.name + "#Image");
     if (!entry) continue;
     const last = a.last && a.last[0] === "trigger" ? a.last[1] : "";
-    entry.el.classList.toggle("act-on", /Start/.test(last));
-    entry.el.classList.toggle("act-done", /Complete/.test(last));
+    // The marker's frame and its label light together.
+    const label = widgets.get(a.name + "/Label#Text");
+    for (const el of [entry.el, label && label.el]) {
+      if (!el) continue;
+      el.classList.toggle("act-on", /Start/.test(last));
+      el.classList.toggle("act-done", /Complete/.test(last));
+    }
   }
 }
 

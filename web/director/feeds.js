@@ -131,33 +131,49 @@ export function drawMinimap(canvas, reader) {
   const ctx = canvas.getContext("2d");
   ctx.fillStyle = "#0e1410";
   ctx.fillRect(0, 0, w, h);
-  const X = x => ((x - MAP_MIN) / (MAP_MAX - MAP_MIN)) * w;
-  const Y = z => (1 - (z - MAP_MIN) / (MAP_MAX - MAP_MIN)) * h;
+  drawPlan(ctx, reader, [0, 0, w, h], [MAP_MIN, MAP_MAX], [MAP_MIN, MAP_MAX]);
+}
+
+const NIGHT_PLAN = { room: "#2c3a2e", wall: "#9fb59a", name: "#d6e4cf" };
+
+// The rooms (floors), walls and room names of the cabin from above into `rect` ([x, y, w, h] of
+// the context), which shows the world from xs[0] to xs[1] and zs[0] to zs[1] (engine axes, +Z
+// up the picture).
+export function drawPlan(ctx, reader, rect, xs, zs, colours = NIGHT_PLAN) {
+  const [ox, oy, w, h] = rect;
+  const X = x => ox + ((x - xs[0]) / (xs[1] - xs[0])) * w;
+  const Y = z => oy + (1 - (z - zs[0]) / (zs[1] - zs[0])) * h;
   const rooms = [], walls = [];
   for (const e of reader.ofKind("renderers")) {
     if (!e.p || !e.box || !e.on) continue;
     const parts = e.name.split("/");
     const leaf = parts[parts.length - 1];
     if (leaf === "Floor") rooms.push(e);
-    else if (/Wall|Lintel/.test(leaf) && !/Lintel/.test(leaf)) walls.push(e);
+    else if (/Wall/.test(leaf) && !/Lintel/.test(leaf)) walls.push(e);
   }
-  const rect = e => {
+  const rectOf = e => {
     // Page axes mirror Z; the map is in the engine's.
     const cx = e.p[0] + e.box[0], cz = -(e.p[2] + e.box[2]);
     const ex = e.box[3] * (e.s ? e.s[0] : 1), ez = e.box[5] * (e.s ? e.s[2] : 1);
     return [X(cx - ex), Y(cz + ez), X(cx + ex) - X(cx - ex), Y(cz - ez) - Y(cz + ez)];
   };
-  ctx.fillStyle = "#2c3a2e";
-  for (const r of rooms) ctx.fillRect(...rect(r));
-  ctx.fillStyle = "#9fb59a";
-  for (const wl of walls) { const [x, y, rw, rh] = rect(wl); ctx.fillRect(x, y, Math.max(rw, 2), Math.max(rh, 2)); }
-  ctx.fillStyle = "#d6e4cf";
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(ox, oy, w, h);
+  ctx.clip();
+  ctx.fillStyle = colours.room;
+  for (const r of rooms) ctx.fillRect(...rectOf(r));
+  ctx.fillStyle = colours.wall;
+  const thick = Math.max(2, w / 100);
+  for (const wl of walls) { const [x, y, rw, rh] = rectOf(wl); ctx.fillRect(x, y, Math.max(rw, thick), Math.max(rh, thick)); }
+  ctx.fillStyle = colours.name;
   ctx.textAlign = "center";
   ctx.textBaseline = "middle";
-  ctx.font = `600 ${Math.max(11, Math.round(w / 34))}px system-ui, sans-serif`;
+  ctx.font = `600 ${Math.max(11, Math.round(Math.max(w, h) / 34))}px system-ui, sans-serif`;
   for (const r of rooms) {
-    const [x, y, rw, rh] = rect(r);
+    const [x, y, rw, rh] = rectOf(r);
     const name = r.name.split("/")[0].replace(/([a-z])([A-Z])/g, "$1 $2");
     ctx.fillText(name, x + rw / 2, y + rh / 2, rw - 4);
   }
+  ctx.restore();
 }

@@ -8,6 +8,7 @@ import { CabinView, THREE } from "/common/renderer.js";
 import { Panels } from "/vr/panels.js";
 import { Sound } from "/vr/sound.js";
 import { DesktopHeadset } from "/vr/desktop.js";
+import { xrMessage } from "/vr/xrframe.js";
 
 const canvas = document.getElementById("view");
 const start = document.getElementById("start");
@@ -19,7 +20,9 @@ const offline = document.getElementById("offline");
 
 const reader = new SceneStreamReader();
 const view = new CabinView(reader);
-view.avatar.group.visible = false;  // the player's own body is the camera and the hands below
+// The player's own head and hands are the camera and the hands below; of the avatar only what
+// the hands hold is drawn (the torch), where the device holds it.
+const OWN_BODY = ["head", "body", "left", "right"];
 const renderer = new THREE.WebGLRenderer({ canvas, antialias: false, powerPreference: "high-performance" });
 renderer.setPixelRatio(Math.min(window.devicePixelRatio, 1.5));
 // A torch beam close up would burn out to a flat white disc and hide what it lights (a key on a
@@ -45,7 +48,7 @@ const hands = [0, 1].map(() => {
   rig.add(m);
   return m;
 });
-const panels = new Panels(view.scene);
+const panels = new Panels(view.scene, reader);
 const sound = new Sound();
 const desktop = new DesktopHeadset();
 const items = new Map();  // the device's view: panels, their widgets, the rig, the audio sources
@@ -130,7 +133,14 @@ enterVr.addEventListener("click", async () => {
   mode = "xr";
   start.classList.add("gone");
   xrState.boundsSent = false;
-  session.requestReferenceSpace("bounded-floor").then(space => { xrState.bounded = space; }).catch(() => {});
+  // The play area, where the headset has one set up (asked for as optional: a headset without
+  // one still plays).
+  if (session.enabledFeatures === undefined || session.enabledFeatures.includes("bounded-floor"))
+    session.requestReferenceSpace("bounded-floor").then(space => {
+      xrState.bounded = space;
+      // The player drew the play area again: send the new outline.
+      space.addEventListener && space.addEventListener("reset", () => { xrState.boundsSent = false; });
+    }).catch(() => {});
   session.addEventListener("end", () => { mode = null; start.classList.remove("gone"); });
 });
 
@@ -191,6 +201,20 @@ function tapPointed() {
   return true;
 }
 
+// The key card is open when play starts and folds itself once the player has made a few
+// different moves, leaving the view clear; H opens or folds it at any time.
+const keysTried = new Set();
+let keysFoldedByHand = false;
+function foldKeys(folded, byHand = true) {
+  keyCard.classList.toggle("folded", folded);
+  if (byHand) keysFoldedByHand = true;
+}
+function noteMove(code) {
+  if (keysFoldedByHand || keysTried.has(code)) return;
+  keysTried.add(code);
+  if (keysTried.size >= 3) foldKeys(true, false);
+}
+
 canvas.addEventListener("click", () => {
   if (mode === "desktop" && document.pointerLockElement !== canvas && canvas.requestPointerLock) canvas.requestPointerLock();
 });
@@ -213,7 +237,8 @@ addEventListener("keydown", e => {
   if (mode !== "desktop") return;
   if (e.code === "Tab" || e.code === "Space") e.preventDefault();
   if (e.repeat) return;
-  if (e.code === "KeyH") { keyCard.hidden = !keyCard.hidden; return; }
+  if (e.code === "KeyH") { foldKeys(!keyCard.classList.contains("folded")); return; }
+  noteMove(e.code);
   if (e.code === "Enter") { tapPointed(); return; }
   if (e.code === "KeyF") desktop.reach(1, pointedAt());
   if (e.code === "KeyG") desktop.reach(0, pointedAt());
@@ -228,34 +253,11 @@ addEventListener("blur", () => { for (const code of [...desktop.keys]) desktop.k
 
 // --- Each display frame ----------------------------------------------------------------------
 
-const pose7 = t => [t.position.x, t.position.y, t.position.z, t.orientation.x, t.orientation.y, t.orientation.z, t.orientation.w]
-  .map(v => Math.round(v * 1e4) / 1e4);
-
-function xrMessage(frame) {
-  const ref = renderer.xr.getReferenceSpace();
-  const session = frame.session;
-  const message = { t: "xr", focus: session.visibilityState === "visible" };
-  const viewer = frame.getViewerPose(ref);
-  if (viewer) message.head = pose7(viewer.transform);
-  for (const src of session.inputSources) {
-    if (src.handedness !== "left" && src.handedness !== "right") continue;
-    const hand = {};
-    const grip = src.gripSpace && frame.getPose(src.gripSpace, ref);
-    const aim = frame.getPose(src.targetRaySpace, ref);
-    if (grip) hand.grip = pose7(grip.transform);
-    if (aim) hand.aim = pose7(aim.transform);
-    if (src.gamepad) {
-      hand.buttons = src.gamepad.buttons.slice(0, 8).map(b => Math.round(Math.max(b.value, b.pressed ? 1 : 0) * 100) / 100);
-      hand.axes = src.gamepad.axes.slice(0, 4).map(v => Math.round(Math.max(-1, Math.min(1, v)) * 100) / 100);
-    }
-    message[src.handedness] = hand;
-  }
-  if (!xrState.boundsSent && xrState.bounded) {
-    const points = xrState.bounded.boundsGeometry || [];
-    message.bounds = points.slice(0, 64).flatMap(p => [Math.round(p.x * 1e3) / 1e3, Math.round(p.z * 1e3) / 1e3]);
-    xrState.boundsSent = true;
-  }
-  return message;
+function frameMessage(frame) {
+  // The play area's outline goes once, with the first frame after the space arrived.
+  const bounded = !xrState.boundsSent && xrState.bounded ? xrState.bounded : null;
+  if (bounded) xrState.boundsSent = true;
+  return xrMessage(frame, renderer.xr.getReferenceSpace(), bounded);
 }
 
 function placeHands(message) {
@@ -287,7 +289,7 @@ function loop(now, frame) {
   last = now;
   let message = null;
   if (frame && renderer.xr.isPresenting) {
-    message = xrMessage(frame);
+    message = frameMessage(frame);
     if (now - lastPulse > 100) {
       lastPulse = now;
       for (const i of [0, 1]) if (xrState.amplitude[i] > 0) pulse(i);
@@ -308,6 +310,7 @@ function loop(now, frame) {
     if (camera.aspect !== w / h) { camera.aspect = w / h; camera.updateProjectionMatrix(); }
   }
   view.update();
+  for (const part of OWN_BODY) view.avatar[part].visible = false;
   panels.follow(camera);
   if (sound.context) {
     const p = new THREE.Vector3(), f = new THREE.Vector3(), q = new THREE.Quaternion();
@@ -348,6 +351,23 @@ window.cabinVr = {
     return [((v.x + 1) / 2) * canvas.clientWidth, ((1 - v.y) / 2) * canvas.clientHeight];
   },
   eyes: () => camera.getWorldPosition(new THREE.Vector3()).toArray(),
+  // How a panel (its path ending so) looks from the eyes now: how wide (degrees), how far off
+  // the line of sight its middle is (degrees), and how squarely it faces the eyes (1 is square on).
+  panelView: suffix => {
+    for (const [path, panel] of panels.panels) {
+      if (!path.endsWith(suffix) || !panel.mesh.visible) continue;
+      const eye = camera.getWorldPosition(new THREE.Vector3()), ahead = camera.getWorldDirection(new THREE.Vector3());
+      const middle = panel.mesh.getWorldPosition(new THREE.Vector3()), to = middle.clone().sub(eye);
+      const normal = new THREE.Vector3(0, 0, 1).applyQuaternion(panel.mesh.getWorldQuaternion(new THREE.Quaternion()));
+      const width = new THREE.Vector3().setFromMatrixScale(panel.mesh.matrixWorld).x;
+      return { degreesWide: (2 * Math.atan(width / 2 / to.length()) * 180) / Math.PI,
+               offAxis: (ahead.angleTo(to) * 180) / Math.PI, facing: -normal.dot(to.clone().normalize()), distance: middle.distanceTo(eye),
+               at: middle.toArray() };
+    }
+    return null;
+  },
+  // Each text on the panels in view, as the eyes see it now (its em in degrees).
+  textSizes: () => panels.textSizes(camera.getWorldPosition(new THREE.Vector3())),
   // A page-space world point in the play area's space (where WebXR poses live).
   toTracking: point => rig.worldToLocal(new THREE.Vector3(...point)).toArray(),
   // The middle of a panel's widget (its path ending so), in page space.
@@ -362,6 +382,13 @@ window.cabinVr = {
     return null;
   },
   part: name => { const p = reader.part(name); return p && p.on ? p.p : null; },
+  // A part's place and turn in the play area's space (where WebXR poses live).
+  trackingPose: name => {
+    const p = reader.part(name);
+    if (!p || !p.on || !p.p || !p.q) return null;
+    const q = rig.getWorldQuaternion(new THREE.Quaternion()).invert().multiply(new THREE.Quaternion(...p.q));
+    return { p: rig.worldToLocal(new THREE.Vector3(...p.p)).toArray(), q: q.toArray() };
+  },
   renderer: name => { const e = reader.ofKind("renderers").find(r => r.name === name && r.on); return e ? e.p : null; },
   info: () => ({ calls: renderer.info.render.calls, triangles: renderer.info.render.triangles }),
   frameMs: () => frameTimes.slice().sort((a, b) => a - b)[Math.floor(frameTimes.length / 2)] || 0,
