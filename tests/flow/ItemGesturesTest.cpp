@@ -1,7 +1,6 @@
 // The VR player's hands on the game's own content, through the simulated headset: the kit the
 // skipped tutorial hands over is taken off the belt, held out, and let go back onto it.
 #include "app/play/actor/ItemGestures.h"
-#include "app/play/actor/game/Sight.h"
 #include "flow/LobbyWalk.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -93,9 +92,8 @@ TEST_F(Hands, TheTorchTakenOffTheBeltLightsWhereItPointsAndGoesBackDarkWhenLetGo
     EXPECT_TRUE(TwoDevices::Logged(d.actor(), LogLevel::Info, "Item: OnGrabEnd Torch"));
 }
 
-// One looks where one shines: the eyes follow the torch, and what lies behind the head is not
-// seen, however brightly it is lit.
-TEST_F(Hands, TheEyesFollowTheTorchAndSeeOnlyWhatIsBeforeThem) {
+// One looks where one shines: the eyes follow the torch.
+TEST_F(Hands, TheEyesFollowTheTorch) {
     Settle();
     gestures->LookWhereTheHandsGo(true);
     ASSERT_TRUE(gestures->Grab(Hand::Right, Where(kBeltTorch)));
@@ -106,16 +104,14 @@ TEST_F(Hands, TheEyesFollowTheTorchAndSeeOnlyWhatIsBeforeThem) {
     struct Case {
         const char* shone;
         Vec3 at;
-        bool paperSeen;
     };
-    for (const Case& c : {Case{"at the paper", paper, true}, Case{"the other way", away, false}}) {
+    for (const Case& c : {Case{"at the paper", paper}, Case{"the other way", away}}) {
         SCOPED_TRACE(c.shone);
         gestures->PointAt(Hand::Right, c.at);
         ASSERT_TRUE(Settle());
         auto scope = d.actor().Enter();
         platform::Transform& eyes = platform::GameObject::Find("VRBody/VRRig/TrackingSpace/CenterEyeAnchor")->transform();
         EXPECT_GT(glm::dot(glm::normalize(c.at - eyes.position()), eyes.forward()), 0.9f);
-        EXPECT_EQ(cabin::play::actor::InView(eyes, *platform::GameObject::Find("Cabin/RoomNamePaper")), c.paperSeen);
     }
 }
 

@@ -13,7 +13,6 @@
 //   game/Knocking.cpp      the knocker, the knock and knocking again, waiting at the front door
 //   game/TorchAndMap.cpp   the torch off the belt into the right hand, the map's key marker read
 //   game/KeySearch.cpp     the hunt: in through the door, furniture round the marker, sweeps
-//   game/Sight.cpp         what is before the eyes: the headset's view of the way the head faces
 //   game/KeyTaking.cpp     a lit key: a place to stand by it, the reach, the grip felt
 //   game/Walking.cpp       walking a planned way by arm swings (RoutePlanner plans it)
 //   game/Doors.cpp         a shut door on the way: its padlock with a key in hand, its handle
@@ -111,7 +110,7 @@ private:
     void Hunt();
     // The places to look from, round the map's marker within the reach, past those looked from.
     void PlanSearch(float looked);
-    // A key lit by the torch that the eyes see: in front of them, and no wall between.
+    // A key lit by the torch with no wall between it and the eyes.
     platform::GameObject* LitKey() const;
     // Shines the torch on the tops of the furniture round the marker, one after another, each
     // from a place that sees it; true while some are left.

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "app/play/actor/game/Bearings.h"
-#include "app/play/actor/game/Sight.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "world/doors/KnockController.h"
@@ -121,14 +120,12 @@ bool GamePilot::BeamHeld() {
 }
 
 platform::GameObject* GamePilot::LitKey() const {
-    platform::GameObject* head = platform::GameObject::Find(kHead);
-    if (!head) return nullptr;
     for (const auto& key : mKeys) {
         if (!key || !key->gameObject().activeInHierarchy() || !key->OutlineShown()) continue;
         platform::GameObject* object = &key->gameObject();
         if (std::any_of(mTaken.begin(), mTaken.end(), [object](const auto& t) { return t.get() == object; })) continue;
-        // A glow behind the head or behind a wall is not seen.
-        if (!InView(head->transform(), *object) || !mPlan.Visible(Head(), object->transform().position())) continue;
+        // A glow behind a wall is not seen.
+        if (!mPlan.Visible(Head(), object->transform().position())) continue;
         return object;
     }
     return nullptr;
