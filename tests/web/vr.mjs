@@ -220,8 +220,18 @@ async function headset(browser, folder) {
     // The eyes on it, as a person reading looks at what they read.
     const inSight = v => v && v.offAxis < 15 && v.facing > 0.8;
     let map = null;
-    for (let i = 0; i < 50 && !inSight(map); ++i) {
+    for (let i = 0, turnedOver = false; i < 50 && !inSight(map); ++i) {
       if (i) await page.waitForTimeout(200);
+      if (map && map.facing < -0.5 && !turnedOver) {
+        // Its back to the eyes (it lay the other way up on the crate): the sheet turned over in
+        // the hand, as a person would.
+        turnedOver = true;
+        await page.evaluate(() => {
+          const tilt = Math.PI / 3;
+          cabinHeadset.controllers.right.quaternion.set(0, -Math.sin(tilt / 2), Math.cos(tilt / 2), 0);
+        });
+        await page.waitForTimeout(400);
+      }
       map = await page.evaluate(() => {
         const v = cabinVr.panelView("/Map/HintDisplay");
         if (!v) return null;
