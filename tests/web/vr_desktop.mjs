@@ -114,11 +114,9 @@ async function walkTo(page, mouse, point, what, within = 0.5) {
 // After the knock: the story begins and the front door opens; the torch off the belt, in through
 // the door, the kitchen door opened by its handle, and the key the torch lights taken.
 async function firstKey(page, mouse, game) {
-  // The message comes with the knock and may have faded by the time the story opens the door.
-  const told = untilShown(page, "find the first key");
-  told.catch(() => {});  // awaited below
+  // The story opens the door; the knock's message may have faded by then on a loaded machine.
   await game.waitFor(/actor .*Open Door: Front/, 60 * SECONDS);
-  await told;
+  await game.waitFor(/actor .*says ".*find the first key/, 5 * SECONDS);
 
   // A step back from the door first: a hand closing by its handle would swing it shut again.
   await page.keyboard.down("Shift");
